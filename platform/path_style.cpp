@@ -1,0 +1,24 @@
+#include "platform/path_style.h"
+
+namespace morvex {
+
+PathStyle NativePathStyle() {
+#ifdef _WIN32
+  return PathStyle::Windows;
+#else
+  return PathStyle::Posix;
+#endif
+}
+
+bool IsNameDelimiter(PathStyle style, unsigned char byte) {
+  if (style == PathStyle::Windows) return byte == '\\' || byte == ':';
+  return byte == '/';
+}
+
+char FolderSeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+
+std::string_view ConverterFileName(PathStyle style) {
+  return style == PathStyle::Windows ? "ffmpeg.exe" : "ffmpeg";
+}
+
+}  // namespace morvex

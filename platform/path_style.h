@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace morvex {
+
+// How a file system spells paths. The Windows rules stay implemented and tested on every
+// platform; the build picks the native one.
+enum class PathStyle { Windows, Posix };
+
+PathStyle NativePathStyle();
+
+// Whether `byte` ends a folder part: the backslash and the colon on Windows, the slash on
+// POSIX. Callers that walk code-page text must step over trail bytes themselves.
+bool IsNameDelimiter(PathStyle style, unsigned char byte);
+
+// The byte put between a folder and a name.
+char FolderSeparator(PathStyle style);
+
+// The converter's file name beside our executable.
+std::string_view ConverterFileName(PathStyle style);
+
+}  // namespace morvex

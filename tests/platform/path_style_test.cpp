@@ -1,0 +1,22 @@
+#include "platform/path_style.h"
+
+#include <gtest/gtest.h>
+
+namespace morvex {
+namespace {
+
+TEST(PathStyle, DelimitersAndSeparators) {
+  EXPECT_TRUE(IsNameDelimiter(PathStyle::Windows, '\\'));
+  EXPECT_TRUE(IsNameDelimiter(PathStyle::Windows, ':'));
+  EXPECT_FALSE(IsNameDelimiter(PathStyle::Windows, '/'));
+  EXPECT_TRUE(IsNameDelimiter(PathStyle::Posix, '/'));
+  EXPECT_FALSE(IsNameDelimiter(PathStyle::Posix, '\\'));
+  EXPECT_FALSE(IsNameDelimiter(PathStyle::Posix, ':'));
+  EXPECT_EQ(FolderSeparator(PathStyle::Windows), '\\');
+  EXPECT_EQ(FolderSeparator(PathStyle::Posix), '/');
+  EXPECT_EQ(ConverterFileName(PathStyle::Windows), "ffmpeg.exe");
+  EXPECT_EQ(ConverterFileName(PathStyle::Posix), "ffmpeg");
+}
+
+}  // namespace
+}  // namespace morvex
