@@ -75,8 +75,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (byte(pos + i) & 0x3Fu);
   }
-  const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
-                        (len == 4 && cp < 0x10000);
+  const bool overlong =
+      (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
   const bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
   return overlong || invalid ? 0 : len;
 }
@@ -200,8 +200,14 @@ std::string CodePage::ToUnicode(std::string_view bytes) const {
       kReplacementUtf8);
 }
 
-bool CodePage::IsLeadByte(unsigned char byte) const { return impl_->lead[byte]; }
-bool CodePage::IsUtf8() const { return impl_->utf8; }
-const std::string& CodePage::Name() const { return impl_->name; }
+bool CodePage::IsLeadByte(unsigned char byte) const {
+  return impl_->lead[byte];
+}
+bool CodePage::IsUtf8() const {
+  return impl_->utf8;
+}
+const std::string& CodePage::Name() const {
+  return impl_->name;
+}
 
 }  // namespace morvex

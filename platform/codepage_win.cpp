@@ -74,8 +74,14 @@ std::string CodePage::ToUnicode(std::string_view bytes) const {
   return Narrow(CP_UTF8, Widen(impl_->id, bytes));
 }
 
-bool CodePage::IsLeadByte(unsigned char byte) const { return impl_->lead[byte]; }
-bool CodePage::IsUtf8() const { return impl_->id == CP_UTF8; }
-const std::string& CodePage::Name() const { return impl_->name; }
+bool CodePage::IsLeadByte(unsigned char byte) const {
+  return impl_->lead[byte];
+}
+bool CodePage::IsUtf8() const {
+  return impl_->id == CP_UTF8;
+}
+const std::string& CodePage::Name() const {
+  return impl_->name;
+}
 
 }  // namespace morvex

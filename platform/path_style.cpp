@@ -15,7 +15,9 @@ bool IsNameDelimiter(PathStyle style, unsigned char byte) {
   return byte == '/';
 }
 
-char FolderSeparator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
+char FolderSeparator(PathStyle style) {
+  return style == PathStyle::Windows ? '\\' : '/';
+}
 
 std::string_view ConverterFileName(PathStyle style) {
   return style == PathStyle::Windows ? "ffmpeg.exe" : "ffmpeg";

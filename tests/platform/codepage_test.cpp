@@ -17,7 +17,9 @@ TEST(Cp932, SubstitutesWhatItCannotHold) {
   const CodePage& cp = CodePage::Cp932();
   EXPECT_EQ(cp.FromUnicode("a€b😀c"), "a?b?c");
   // Invalid UTF-8 on the way in is substituted too, one byte at a time.
-  EXPECT_EQ(cp.FromUnicode("a\xFF" "b"), "a?b");
+  EXPECT_EQ(cp.FromUnicode("a\xFF"
+                           "b"),
+            "a?b");
   // A lone lead byte at the end and an undefined byte decode to U+FFFD.
   EXPECT_EQ(cp.ToUnicode("a\x95"), "a\xEF\xBF\xBD");
 }
@@ -36,7 +38,7 @@ TEST(Utf8, HasNoLeadBytesAndRepairsInvalidInput) {
   const CodePage& cp = CodePage::Utf8();
   for (int b = 0; b < 256; ++b) EXPECT_FALSE(cp.IsLeadByte(static_cast<unsigned char>(b)));
   EXPECT_EQ(cp.FromUnicode("表😀"), "表😀");
-  EXPECT_EQ(cp.ToUnicode("a\xC0\x80z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");  // overlong NUL
+  EXPECT_EQ(cp.ToUnicode("a\xC0\x80z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");              // overlong NUL
   EXPECT_EQ(cp.ToUnicode("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
 }
 
