@@ -1,1 +1,223 @@
-// placeholder
+#include "presets/profile_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace morvex {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD and an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char32_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+  };
+  const std::size_t count = bytes.size() / 2;
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+      const char32_t low = unit(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementCharacter : u);
+  }
+  return out;
+}
+
+std::string DecodeFile(std::string_view bytes, const CodePage& cp) {
+  if (bytes.starts_with(kUtf16LeBom)) return Utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with(kUtf16BeBom)) return Utf16ToUtf8(bytes.substr(2), true);
+  if (bytes.starts_with(kUtf8Bom)) return CodePage::Utf8().ToUnicode(bytes.substr(3));
+  return cp.ToUnicode(bytes);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Names match without regard to ASCII letter case.
+std::string Fold(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view StripQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`; stray bytes count as one.
+std::size_t Utf8LengthOf(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// The longest prefix that fits in `max_units` UTF-16 code units without splitting a
+// character, so that a surrogate pair is kept whole or dropped whole.
+std::string_view CutToUtf16Units(std::string_view text, std::size_t max_units) {
+  std::size_t pos = 0;
+  std::size_t units = 0;
+  while (pos < text.size()) {
+    const std::size_t length = Utf8LengthOf(static_cast<unsigned char>(text[pos]));
+    const std::size_t needed = length == 4 ? 2 : 1;
+    if (units + needed > max_units) break;
+    units += needed;
+    pos += std::min(length, text.size() - pos);
+  }
+  return text.substr(0, pos);
+}
+
+}  // namespace
+
+ProfileReader ProfileReader::FromBytes(std::string_view bytes, const CodePage& cp) {
+  ProfileReader reader;
+  const std::string text = DecodeFile(bytes, cp);
+  // Entries of a repeated section are never looked at: the first section of a name wins.
+  Section ignored;
+  Section* current = nullptr;
+
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+
+    if (line.starts_with('[')) {
+      const std::size_t close = line.rfind(']');
+      if (close != std::string_view::npos) {
+        const std::string_view name = Trim(line.substr(1, close - 1));
+        const auto [it, inserted] =
+            reader.first_section_.emplace(Fold(name), reader.sections_.size());
+        if (inserted) {
+          reader.sections_.push_back(Section{std::string(name), {}, {}});
+          current = &reader.sections_.back();
+        } else {
+          ignored = Section{};
+          current = &ignored;
+        }
+        continue;
+      }
+    }
+    if (current == nullptr) continue;  // nothing belongs to no section
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = StripQuotes(Trim(line.substr(equals + 1)));
+    current->first_entry.emplace(Fold(key), current->entries.size());
+    current->entries.push_back(Entry{std::string(key), std::string(value)});
+  }
+  return reader;
+}
+
+ProfileReader ProfileReader::FromFile(const std::filesystem::path& path, const CodePage& cp) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FromBytes({}, cp);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return FromBytes({}, cp);
+    return FromBytes(bytes, cp);
+  } catch (...) {
+    return FromBytes({}, cp);
+  }
+}
+
+std::string ProfileReader::GetString(std::string_view section, std::string_view key,
+                                     std::string_view fallback) const {
+  std::string_view result = fallback;
+  if (const auto s = first_section_.find(Fold(section)); s != first_section_.end()) {
+    const Section& found = sections_[s->second];
+    if (const auto e = found.first_entry.find(Fold(key)); e != found.first_entry.end()) {
+      result = found.entries[e->second].value;
+    }
+  }
+  return std::string(CutToUtf16Units(result, kMaxProfileValueLength));
+}
+
+std::int32_t ParseProfileInteger(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  int base = 10;
+  if (text.substr(pos).starts_with('$')) {
+    base = 16;
+    pos += 1;
+  } else if (text.substr(pos).starts_with("0x") || text.substr(pos).starts_with("0X")) {
+    base = 16;
+    pos += 2;
+  }
+  if (pos == text.size()) return 0;
+
+  // The magnitude may reach 2^31 only when the sign makes it the least 32-bit value.
+  const std::int64_t limit =
+      static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+  std::int64_t magnitude = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    int digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return 0;
+    }
+    magnitude = magnitude * base + digit;
+    if (magnitude > limit) return 0;
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace morvex

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -34,10 +35,14 @@ public:
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    // Key folded to lower case -> index in `entries` of the first entry with that key.
+    std::unordered_map<std::string, std::size_t> first_entry;
   };
 
 private:
   std::vector<Section> sections_;
+  // Section name folded to lower case -> index in `sections_` of its first section.
+  std::unordered_map<std::string, std::size_t> first_section_;
 };
 
 // The integer conversion of COUNT values: optional leading blanks, optional sign, then

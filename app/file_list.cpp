@@ -1,0 +1,35 @@
+#include "app/file_list.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace morvex {
+
+FileList::FileList() : rows_(1) {}
+
+void FileList::SetTime(int row, std::string time) {
+  rows_.at(static_cast<std::size_t>(row)).time = std::move(time);
+}
+
+void FileList::AddFiles(const std::vector<std::string>& paths, const CodePage& cp) {
+  const std::size_t n = paths.size();
+  rows_.reserve(static_cast<std::size_t>(file_count_) + n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto index = static_cast<std::size_t>(file_count_);
+    if (index >= rows_.size()) rows_.resize(index + 1);
+    rows_[index].path = cp.ToUnicode(cp.FromUnicode(paths[i]));
+    rows_[index].time.clear();
+    ++file_count_;
+  }
+}
+
+void FileList::DeleteRow(int row) {
+  if (file_count_ == 0 || row < 0 || row >= RowCount()) return;
+  for (auto a = static_cast<std::size_t>(row); a + 1 < rows_.size(); ++a)
+    rows_[a].path = std::move(rows_[a + 1].path);
+  rows_.back().path.clear();
+  if (rows_.size() > 1) rows_.pop_back();
+  --file_count_;
+}
+
+}  // namespace morvex

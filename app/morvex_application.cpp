@@ -1,0 +1,35 @@
+#include "app/morvex_application.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <exception>
+
+#include "app/app_paths.h"
+#include "app/error_text.h"
+
+namespace morvex {
+
+MorvexApplication::MorvexApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromStdString(
+      ApplicationTitle(QFileInfo(applicationFilePath()).fileName().toStdString())));
+}
+
+bool MorvexApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+  return false;
+}
+
+void MorvexApplication::ShowException(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, applicationName(),
+                  QString::fromStdString(ErrorBoxText(message.toStdString())), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace morvex

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+namespace morvex {
+
+// The application object: an exception that escapes an event handler is shown in the
+// error box and the event loop goes on.
+class MorvexApplication : public QApplication {
+  Q_OBJECT
+
+public:
+  MorvexApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The error box: the message, the error icon and the application's title.
+  static void ShowException(const QString& message);
+};
+
+}  // namespace morvex

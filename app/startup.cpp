@@ -1,0 +1,87 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/morvex_application.h"
+#include "app/pictures.h"
+#include "app/tform1.h"
+#include "app/user_dialogs.h"
+#include "app/wait_with_messages.h"
+#include "runner/tform4.h"
+#include "settings/tform2.h"
+#include "settings/tform5.h"
+#include "settings/tform6.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int kSplashMilliseconds = 1500;
+
+struct Windows {
+  std::unique_ptr<TForm1> form1;
+  std::unique_ptr<TForm2> form2;
+  std::unique_ptr<TForm4> form4;
+  std::unique_ptr<TForm5> form5;
+  std::unique_ptr<TForm6> form6;
+
+  // The reverse of creation, the main window last: the others still use its settings.
+  ~Windows() {
+    form6.reset();
+    form5.reset();
+    form4.reset();
+    form2.reset();
+    form1.reset();
+  }
+};
+
+int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
+  QtUserDialogs dialogs;
+  MainWindowEnvironment environment;
+  environment.exePath = QCoreApplication::applicationFilePath().toStdString();
+  for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
+  environment.codePage = &CodePage::System();
+  environment.dialogs = &dialogs;
+
+  windows.form1 = std::make_unique<TForm1>(environment);
+  windows.form2 = std::make_unique<TForm2>();
+  windows.form4 = std::make_unique<TForm4>();
+  windows.form5 = std::make_unique<TForm5>(windows.form1.get());
+  windows.form6 = std::make_unique<TForm6>(windows.form1.get());
+  QObject::connect(windows.form1.get(), &TForm1::closed, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+
+  windows.form1->AddCommandLineFiles();
+  windows.form2->show();
+  WaitWithMessages(kSplashMilliseconds);
+  windows.form2->close();
+
+  windows.form1->show();
+  app.exec();
+  return 0;
+}
+
+}  // namespace
+
+int RunMorvex(int argc, char** argv) {
+  MorvexApplication app(argc, argv);
+  // The main window ends the program; the splash closing first must not.
+  app.setQuitOnLastWindowClosed(false);
+  app.setWindowIcon(ApplicationIcon());
+  Windows windows;
+  try {
+    return Run(app, argc, argv, windows);
+  } catch (const std::exception& error) {
+    MorvexApplication::ShowException(QString::fromUtf8(error.what()));
+  } catch (...) {
+    MorvexApplication::ShowException(QString());
+  }
+  return 0;
+}
+
+}  // namespace morvex

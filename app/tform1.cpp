@@ -1,0 +1,262 @@
+#include "app/tform1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/directory_edit.h"
+#include "app/file_list_model.h"
+#include "app/pictures.h"
+#include "app/user_dialogs.h"
+#include "platform/native_path.h"
+#include "platform/qt_fonts.h"
+#include "platform/qt_text.h"
+#include "presets/profile_reader.h"
+#include "runner/gradient_progress_bar.h"
+#include "runner/process_runner.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int kClientWidth = 601;
+constexpr int kClientHeight = 476;
+constexpr int kPathColumnWidth = 480;
+constexpr int kPresetListVisibleItems = 15;
+
+const QString kCaption = QStringLiteral("morvex ver.2.1 ");
+
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width,
+                 const QFont& font) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setFont(font);
+  // Text hangs from the top, as the design places it; the substitute fonts are taller.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(x, y, width, QFontMetrics(font).height());
+  return label;
+}
+
+QFrame* AddBevel(QWidget* parent, const QString& name, const QRect& geometry) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(name);
+  bevel->setFrameShape(QFrame::Panel);
+  bevel->setFrameShadow(QFrame::Sunken);
+  bevel->setGeometry(geometry);
+  return bevel;
+}
+
+}  // namespace
+
+TForm1::TForm1(const MainWindowEnvironment& environment)
+    : dialogs_(*environment.dialogs),
+      code_page_(*environment.codePage),
+      path_style_(environment.pathStyle),
+      exe_path_(environment.exePath),
+      arguments_(environment.arguments),
+      run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(ProportionalGothic(12));
+  setAcceptDrops(true);
+
+  JvCreateProcess1 = new ProcessRunner(this);
+  JvCreateProcess1->setObjectName(QStringLiteral("JvCreateProcess1"));
+  JvCreateProcess2 = new ProcessRunner(this);
+  JvCreateProcess2->setObjectName(QStringLiteral("JvCreateProcess2"));
+
+  BuildControls();
+  BuildMenu();
+  BuildToolBar();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(192, 108);
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  const QFont listFont = ProportionalGothic(15);
+
+  ComboBox1 =
+      AddList(AddGroup(1, QStringLiteral("ビデオコーデック"), 0, 32, GroupPicture::VideoCodec), 48,
+              21, kPresetListVisibleItems);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox4 = AddList(
+      AddGroup(5, QStringLiteral("オーディオコーデック"), 300, 32, GroupPicture::AudioCodec), 46,
+      21, kPresetListVisibleItems);
+  ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+  ComboBox2 =
+      AddList(AddGroup(2, QStringLiteral("サイズ・ビットレート"), 0, 93, GroupPicture::SizeBitrate),
+              48, 22, kPresetListVisibleItems);
+  ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+  ComboBox5 =
+      AddList(AddGroup(6, QStringLiteral("コンテナ・拡張子"), 300, 93, GroupPicture::Container), 48,
+              22, kPresetListVisibleItems);
+  ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+
+  QGroupBox* output = AddGroup(3, QStringLiteral("出力先"), 0, 152, GroupPicture::OutputFolder);
+  JvDirectoryEdit1 = new DirectoryEdit(dialogs_, QStringLiteral("出力先"), output);
+  JvDirectoryEdit1->setObjectName(QStringLiteral("JvDirectoryEdit1"));
+  JvDirectoryEdit1->setEditFont(listFont);
+  JvDirectoryEdit1->setGeometry(48, 22, 240, 23);
+
+  ComboBox3 = AddList(AddGroup(4, QStringLiteral("終了時処理"), 300, 152, GroupPicture::EndAction),
+                      48, 22, -1);
+  ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+  ComboBox3->addItems({QStringLiteral("何もしない"), QStringLiteral("ソフトウエア終了"),
+                       QStringLiteral("シャットダウン"), QStringLiteral("スタンバイ"),
+                       QStringLiteral("休止")});
+  ComboBox3->setCurrentIndex(0);
+
+  files_ = new FileListModel(this);
+  StringGrid1 = new QTableView(client);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setModel(files_);
+  StringGrid1->setGeometry(0, 215, 599, 210);
+  StringGrid1->setFont(listFont);
+  StringGrid1->horizontalHeader()->hide();
+  StringGrid1->verticalHeader()->hide();
+  StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+  StringGrid1->setShowGrid(true);
+  StringGrid1->setWordWrap(false);
+  StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setTabKeyNavigation(false);
+  StringGrid1->setDragDropMode(QAbstractItemView::NoDragDrop);
+  StringGrid1->setAcceptDrops(false);
+  StringGrid1->viewport()->setAcceptDrops(false);
+  StringGrid1->setTextElideMode(Qt::ElideRight);
+  StringGrid1->viewport()->installEventFilter(this);
+
+  AddBevel(client, QStringLiteral("Bevel2"), QRect(0, 427, 600, 25));
+  AddLabel(client, QStringLiteral("Label4"), QStringLiteral("処理 ： "), 6, 431, 48, listFont);
+  Label1 = AddLabel(client, QStringLiteral("Label1"), QString(), 55, 431, 540, listFont);
+
+  AddBevel(client, QStringLiteral("Bevel1"), QRect(0, 450, kClientWidth, 26));
+  JvGradientProgressBar1 = new GradientProgressBar(QColor(Qt::cyan), client);
+  JvGradientProgressBar1->setObjectName(QStringLiteral("JvGradientProgressBar1"));
+  JvGradientProgressBar1->setGeometry(0, 454, 599, 19);
+  JvGradientProgressBar1->setRange(0, 100);
+
+  // The figures sit on the bar, which shows through them. Digits take the fixed-pitch
+  // gothic: its half-width digits are as wide as the proportional one's on Windows, while
+  // the proportional substitutes elsewhere are wider and would run into the next caption.
+  const QFont& small = font();
+  const QFont figures = FixedGothic(12);
+  AddLabel(client, QStringLiteral("Label5"), QStringLiteral("経過 ： "), 6, 459, 44, small);
+  Label7 = AddLabel(client, QStringLiteral("Label7"), QString(), 50, 459, 25, figures);
+  AddLabel(client, QStringLiteral("Label8"), QStringLiteral("%"), 75, 459, 20, small);
+  Label2 = AddLabel(client, QStringLiteral("Label2"), QString(), 96, 459, 49, figures);
+  AddLabel(client, QStringLiteral("Label6"), QStringLiteral("残り ： "), 145, 459, 39, small);
+  Label3 = AddLabel(client, QStringLiteral("Label3"), QString(), 184, 459, 60, figures);
+
+  setTabOrder(ComboBox1, ComboBox2);
+  setTabOrder(ComboBox2, JvDirectoryEdit1);
+  setTabOrder(JvDirectoryEdit1, ComboBox3);
+  setTabOrder(ComboBox3, StringGrid1);
+  setTabOrder(StringGrid1, ComboBox4);
+  setTabOrder(ComboBox4, ComboBox5);
+}
+
+QGroupBox* TForm1::AddGroup(int number, const QString& caption, int x, int y,
+                            GroupPicture picture) {
+  auto* group = new QGroupBox(caption, centralWidget());
+  group->setObjectName(QStringLiteral("GroupBox%1").arg(number));
+  group->setGeometry(x, y, 300, 57);
+  auto* image = new QLabel(group);
+  image->setObjectName(group->objectName() + QStringLiteral("Picture"));
+  image->setGeometry(8, 16, 32, 32);
+  image->setScaledContents(true);
+  image->setPixmap(GroupPicturePixmap(picture, devicePixelRatioF()));
+  return group;
+}
+
+QComboBox* TForm1::AddList(QGroupBox* group, int x, int y, int visibleItems) {
+  auto* list = new QComboBox(group);
+  list->setEditable(false);
+  list->setFont(ProportionalGothic(15));
+  list->setGeometry(x, y, 240, 23);
+  if (visibleItems > 0) list->setMaxVisibleItems(visibleItems);
+  return list;
+}
+
+void TForm1::FormCreate() {
+  paths_ = MakeAppPaths(exe_path_, path_style_, code_page_);
+  setWindowTitle(kCaption);
+  ResetProgressDisplay();
+  StringGrid1->setColumnWidth(0, kPathColumnWidth);
+  StringGrid1->setColumnWidth(1, StringGrid1->width() - kPathColumnWidth);
+  LoadPresets(paths_.PresetFile);
+  LoadUserSettings();
+}
+
+void TForm1::LoadPresets(const std::string& presetFile) {
+  catalogue_ = LoadPresetCatalogue(
+      ProfileReader::FromFile(NativePath(presetFile, code_page_), code_page_), code_page_);
+  const std::pair<PresetCategoryId, QComboBox*> lists[] = {
+      {PresetCategoryId::VideoCodec, ComboBox1},
+      {PresetCategoryId::AudioCodec, ComboBox4},
+      {PresetCategoryId::Size, ComboBox2},
+      {PresetCategoryId::Container, ComboBox5}};
+  for (const auto& [id, list] : lists) {
+    QStringList labels;
+    for (const PresetEntry& entry : catalogue_.Category(id).entries)
+      labels << QString::fromStdString(entry.Label);
+    list->clear();
+    list->addItems(labels);
+    list->setCurrentIndex(-1);
+  }
+}
+
+void TForm1::LoadUserSettings() {
+  // What an empty settings file gives: the first entry of each list, the home folder, and
+  // the batch options on. An index beyond a list leaves it without selection.
+  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox4, ComboBox5, ComboBox3})
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+  NewLine = true;
+  DosWindow = false;
+  Pause = true;
+  Force = false;
+  const QString dir = ThroughAnsi(code_page_, QDir::toNativeSeparators(QDir::homePath()));
+  JvDirectoryEdit1->setInitialDir(dir);
+  JvDirectoryEdit1->setText(dir);
+}
+
+void TForm1::ResetProgressDisplay() {
+  JvGradientProgressBar1->setValue(0);
+  Label1->setText(QString());
+  Label2->setText(QStringLiteral("00:00:00"));
+  Label3->setText(QStringLiteral("--:--:--"));
+  Label7->setText(QStringLiteral("---"));
+}
+
+int TForm1::FileCount() const {
+  return files_->files().FileCount();
+}
+
+bool TForm1::RunnerReady() const {
+  return JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+}
+
+}  // namespace morvex

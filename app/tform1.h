@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "app/pictures.h"
+#include "app/run_mode.h"
+#include "presets/preset_catalogue.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QTableView;
+class QToolBar;
+class QToolButton;
+
+namespace morvex {
+
+class DirectoryEdit;
+class FileListModel;
+class GradientProgressBar;
+class ProcessRunner;
+class UserDialogs;
+
+// What the main window takes from the process around it.
+struct MainWindowEnvironment {
+  std::string exePath;                 // Unicode (UTF-8) full path of the executable
+  std::vector<std::string> arguments;  // command-line arguments after the program name,
+                                       // as code-page bytes
+  const CodePage* codePage = nullptr;  // the system code page
+  PathStyle pathStyle = NativePathStyle();
+  UserDialogs* dialogs = nullptr;
+};
+
+// The main window: preset lists, output folder, end action, the file list and the progress
+// line, with the menu and tool bar through which every command is reached. Handlers keep the
+// names of the commands they serve; the rules themselves live in the cores.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TForm1(const MainWindowEnvironment& environment);
+  ~TForm1() override;
+
+  RunMode runMode() const { return run_mode_; }
+  const AppPaths& appPaths() const { return paths_; }
+  const PresetCatalogue& catalogue() const { return catalogue_; }
+  int FileCount() const;
+
+  // Operations named by the application shell.
+  void AddFiles(const QStringList& paths);
+  void AddCommandLineFiles();
+  void LoadPresets(const std::string& presetFile);
+  void FormActivate();
+
+  // Command handlers.
+  void A1Click();
+  void D1Click();
+  void N2Click();
+  void X1Click();
+  void G1Click();
+  void S1Click();
+  void D2Click();
+  void A2Click();
+  void ffmpeg1Click();
+  void StringGrid1DblClick();
+  void JvDragDrop1Drop(const QStringList& paths);
+
+  // Main-window state shared with the settings and the run.
+  bool NewLine = false;
+  bool DosWindow = false;
+  bool Pause = false;
+  bool Force = false;
+  bool AbortRequested = false;
+
+  // Controls, public so that the cores' adapters and the tests reach them by name.
+  QToolBar* ToolBar1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QComboBox* ComboBox3 = nullptr;
+  QComboBox* ComboBox4 = nullptr;
+  QComboBox* ComboBox5 = nullptr;
+  DirectoryEdit* JvDirectoryEdit1 = nullptr;
+  QTableView* StringGrid1 = nullptr;
+  GradientProgressBar* JvGradientProgressBar1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label7 = nullptr;
+  ProcessRunner* JvCreateProcess1 = nullptr;
+  ProcessRunner* JvCreateProcess2 = nullptr;
+
+signals:
+  // The window accepted a close request: the program ends.
+  void closed();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void FormCreate();
+  void BuildMenu();
+  void BuildToolBar();
+  void BuildControls();
+  QGroupBox* AddGroup(int number, const QString& caption, int x, int y, GroupPicture picture);
+  QComboBox* AddList(QGroupBox* group, int x, int y, int visibleItems);
+  void LoadUserSettings();
+  bool RunnerReady() const;
+  void ResetProgressDisplay();
+
+  UserDialogs& dialogs_;
+  const CodePage& code_page_;
+  PathStyle path_style_;
+  std::string exe_path_;
+  std::vector<std::string> arguments_;
+  RunMode run_mode_;
+  AppPaths paths_;
+  PresetCatalogue catalogue_;
+  FileListModel* files_ = nullptr;
+  bool activated_ = false;
+};
+
+}  // namespace morvex

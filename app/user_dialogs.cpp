@@ -1,0 +1,58 @@
+#include "app/user_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace morvex {
+
+namespace {
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// "Label(*.ext)|*.ext" pairs into the toolkit's "Label(*.ext)" filter lines.
+QString ToQtFilter(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList lines;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) lines << parts[i];
+  return lines.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+void QtUserDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                                MessageIcon icon) {
+  QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+QStringList QtUserDialogs::AskOpenFiles(QWidget* parent, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, QString(), QString(), ToQtFilter(filter), nullptr,
+                                       QFileDialog::ReadOnly);
+}
+
+QString QtUserDialogs::AskFolder(QWidget* parent, const QString& caption, const QString& start) {
+  const QString folder = QFileDialog::getExistingDirectory(parent, caption, start);
+  return folder.isEmpty() ? folder : QDir::toNativeSeparators(folder);
+}
+
+QString QtUserDialogs::AskSaveFile(QWidget* parent, const QString& filter,
+                                   const QString& defaultSuffix) {
+  QFileDialog dialog(parent, QString(), QString(), ToQtFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace morvex

@@ -1,0 +1,16 @@
+#include <system_error>
+
+#include "platform/native_path.h"
+
+namespace morvex {
+
+std::filesystem::path NativePath(std::string_view ansi, const CodePage&) {
+  return std::filesystem::path(std::string(ansi));
+}
+
+bool FileExists(std::string_view ansi, const CodePage& cp) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(NativePath(ansi, cp), error);
+}
+
+}  // namespace morvex

@@ -1,0 +1,104 @@
+#include "runner/output_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace morvex {
+
+namespace {
+
+constexpr char kNul = 0;
+constexpr char kBel = 7;
+constexpr char kBackspace = 8;
+constexpr char kTab = 9;
+constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+constexpr std::string_view kTabBlanks = "        ";
+
+constexpr std::array<bool, 256> MakeControlTable() {
+  std::array<bool, 256> table{};
+  for (char c : {kNul, kBel, kBackspace, kTab, kLineFeed, kCarriageReturn})
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr std::array<bool, 256> kIsControl = MakeControlTable();
+
+bool IsControl(char c) { return kIsControl[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+OutputLineAssembler::OutputLineAssembler(Deliver deliver) : deliver_(std::move(deliver)) {}
+
+void OutputLineAssembler::Feed(std::string_view portion) {
+  const char* p = portion.data();
+  const char* const end = p + portion.size();
+  while (p != end) {
+    // Ordinary bytes are copied in runs; only the six control bytes are looked at alone.
+    const char* run = p;
+    while (p != end && !IsControl(*p)) ++p;
+    if (p != run) Write(run, static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    switch (*p++) {
+      case kNul:
+      case kBel:
+        Write(" ", 1);
+        break;
+      case kBackspace:
+        if (cursor_ > 0) --cursor_;
+        break;
+      case kTab:
+        Write(kTabBlanks.data(), kTabBlanks.size());
+        break;
+      case kLineFeed:
+        DeliverLine();
+        line_.clear();
+        cursor_ = 0;
+        unchanged_ = 0;
+        starts_on_new_line_ = true;
+        break;
+      case kCarriageReturn:
+        cursor_ = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  DeliverLine();
+  starts_on_new_line_ = false;
+}
+
+void OutputLineAssembler::FeedAvailable(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kMaxPortionBytes);
+    Feed(bytes.substr(0, count));
+    bytes.remove_prefix(count);
+  }
+}
+
+void OutputLineAssembler::Finish() {
+  if (!line_.empty()) DeliverLine();
+  line_.clear();
+  cursor_ = 0;
+  unchanged_ = 0;
+  starts_on_new_line_ = true;
+}
+
+void OutputLineAssembler::Write(const char* bytes, std::size_t count) {
+  // The cursor never passes the end of the line, so a write overwrites up to the end
+  // and appends the rest.
+  unchanged_ = std::min(unchanged_, cursor_);
+  const std::size_t overwrite = std::min(count, line_.size() - cursor_);
+  std::memcpy(line_.data() + cursor_, bytes, overwrite);
+  line_.append(bytes + overwrite, count - overwrite);
+  cursor_ += count;
+}
+
+void OutputLineAssembler::DeliverLine() {
+  deliver_(OutputDelivery{line_, starts_on_new_line_, unchanged_});
+  unchanged_ = line_.size();
+}
+
+}  // namespace morvex

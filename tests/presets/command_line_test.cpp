@@ -1,0 +1,407 @@
+#include "presets/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace morvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+const CodePage& Cp932() {
+  return CodePage::Cp932();
+}
+
+// Test texts are written in UTF-8 and turned into the bytes the program holds.
+std::string Sjis(std::string_view utf8) {
+  return Cp932().FromUnicode(utf8);
+}
+
+class NoSameFile final : public SameFileTest {
+public:
+  bool Same(std::string_view, std::string_view) const override { return false; }
+};
+
+// Two spellings of one file, as a link or a mapped folder makes them.
+class LinkedPair final : public SameFileTest {
+public:
+  LinkedPair(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)) {}
+  bool Same(std::string_view x, std::string_view y) const override {
+    return (x == a_ && y == b_) || (x == b_ && y == a_);
+  }
+
+private:
+  std::string a_;
+  std::string b_;
+};
+
+const NoSameFile kNoSameFile;
+
+TEST(FindLastDelimiter, StepsOverSecondBytesByTheLeadByteRun) {
+  struct Case {
+    std::string text;
+    std::string delimiters;
+    std::optional<std::size_t> expected;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"a\\b\\c", "\\", 3, "plain: the last one"},
+      {"a.b\\c", ".\\", 3, "any member of the set"},
+      {"", "\\", std::nullopt, "empty text"},
+      {"abc", "\\", std::nullopt, "none in the text"},
+      {"\\", "\\", 0, "the first byte is never a second byte"},
+      {"\x95\\", "\\", std::nullopt, "表 alone: its 5C is no backslash"},
+      {"a\\\x95\\", "\\", 1, "the backslash before 表"},
+      {"\x83\\\x94\\", "\\", std::nullopt, "ソ能: two second bytes in a row"},
+      {"\x88\x9F\\x", "\\", 2, "亜 (both bytes in the lead range), then a backslash"},
+      {"\x88\x9F\x95\\", "\\", std::nullopt, "亜表: a run of three lead bytes"},
+      {std::string("a\0b", 3), std::string("\0", 1), std::nullopt, "byte 0 never matches"},
+      {std::string("\\\0", 2), std::string("\\\0", 2), 0, "byte 0 is passed over"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindLastDelimiter(c.text, c.delimiters, Cp932()), c.expected) << c.why;
+
+  // Without lead bytes every byte stands for itself.
+  EXPECT_EQ(FindLastDelimiter("\x95\\", "\\", CodePage::Utf8()), 1u);
+}
+
+struct PathCase {
+  PathStyle style;
+  std::string path;
+  std::string expected;
+};
+
+TEST(FileNameOf, TakesWhatFollowsTheLastNameDelimiter) {
+  const std::vector<PathCase> cases = {
+      {PathStyle::Windows, R"(D:\video\clip.avi)", "clip.avi"},
+      {PathStyle::Windows, "D:clip.avi", "clip.avi"},
+      {PathStyle::Windows, "clip.avi", "clip.avi"},
+      {PathStyle::Windows, R"(D:\video\)", ""},
+      {PathStyle::Windows, Sjis(R"(D:\ソフト\能.avi)"), Sjis("能.avi")},
+      {PathStyle::Windows, Sjis(R"(D:\video\表)"), Sjis("表")},
+      {PathStyle::Windows, Sjis(R"(D:\亜\clip.avi)"), "clip.avi"},
+      {PathStyle::Windows, Sjis(R"(D:\亜表)"), Sjis("亜表")},
+      {PathStyle::Posix, "/home/u/clip.avi", "clip.avi"},
+      {PathStyle::Posix, R"(/home/u/a\b:c.avi)", R"(a\b:c.avi)"},
+      {PathStyle::Posix, R"(D:\video\clip.avi)", R"(D:\video\clip.avi)"},
+      {PathStyle::Posix, "/", ""},
+  };
+  for (const PathCase& c : cases)
+    EXPECT_EQ(FileNameOf(c.path, c.style, Cp932()), c.expected) << c.path;
+  EXPECT_EQ(FileNameOf("/home/u/動画/表.avi", PathStyle::Posix, CodePage::Utf8()), "表.avi");
+}
+
+TEST(ReplaceExtension, ReplacesOnlyTheFileNamesLastExtension) {
+  const std::vector<PathCase> cases = {
+      {PathStyle::Windows, R"(D:\a.b\c)", R"(D:\a.b\c.mp4)"},
+      {PathStyle::Windows, R"(D:\v\x.tar.gz)", R"(D:\v\x.tar.mp4)"},
+      {PathStyle::Windows, "D:.avi", "D:.mp4"},
+      {PathStyle::Windows, "D:clip", "D:clip.mp4"},
+      {PathStyle::Windows, Sjis(R"(D:\v.1\表)"), Sjis(R"(D:\v.1\表.mp4)")},
+      {PathStyle::Windows, Sjis(R"(D:\v\能.avi)"), Sjis(R"(D:\v\能.mp4)")},
+      {PathStyle::Windows, R"(D:\v\a.b\c)", R"(D:\v\a.b\c.mp4)"},
+      // A backslash is part of a POSIX name, so the dot before it still counts.
+      {PathStyle::Posix, R"(/v/a.b\c)", "/v/a.mp4"},
+      {PathStyle::Posix, "/a.b/c", "/a.b/c.mp4"},
+      {PathStyle::Posix, "/v/.avi", "/v/.mp4"},
+  };
+  for (const PathCase& c : cases)
+    EXPECT_EQ(ReplaceExtension(c.path, ".mp4", c.style, Cp932()), c.expected) << c.path;
+}
+
+struct OutputCase {
+  std::string input;
+  std::string folder;
+  std::string extension;
+  std::string expected;
+};
+
+void ExpectOutputPaths(const std::vector<OutputCase>& cases, PathStyle style, const CodePage& cp,
+                       const SameFileTest& same_file) {
+  for (const OutputCase& c : cases)
+    EXPECT_EQ(MakeOutputPath(c.input, c.folder, c.extension, style, cp, same_file), c.expected)
+        << "input " << c.input << ", folder " << c.folder << ", extension " << c.extension;
+}
+
+TEST(MakeOutputPath, WindowsStyle) {
+  std::vector<OutputCase> cases = {
+      {R"(D:\video\clip.avi)", R"(E:\out)", ".mp4", R"(E:\out\clip.mp4)"},
+      {R"(D:\video\clip.avi)", R"(D:\)", ".mp4", R"(D:\clip.mp4)"},
+      {R"(D:\video\clip)", R"(E:\out)", ".mp4", R"(E:\out\clip.mp4)"},
+      {R"(D:\video\my.clip.avi)", R"(E:\out)", ".mp4", R"(E:\out\my.clip.mp4)"},
+      {R"(D:\rel.1\clip)", R"(E:\out.2)", ".mp4", R"(E:\out.2\clip.mp4)"},
+      {R"(D:\video\clip.)", R"(E:\out)", ".mp4", R"(E:\out\clip.mp4)"},
+      {R"(D:\video\.avi)", R"(E:\out)", ".mp4", R"(E:\out\.mp4)"},
+      {R"(D:\video\表.avi)", R"(E:\out)", ".mp4", R"(E:\out\表.mp4)"},
+      {R"(E:\out\clip.mp4)", R"(E:\out)", ".mp4", R"(E:\out\clip.mp4.mp4)"},
+      // Windows names ignore letter case: E:\out\clip.mp4 is the input itself, which the
+      // converter would overwrite, so the extension is appended to the input as above.
+      {R"(E:\OUT\clip.mp4)", R"(E:\out)", ".mp4", R"(E:\OUT\clip.mp4.mp4)"},
+      {R"(E:\OUT\表.MP4)", R"(e:\out)", ".mp4", R"(E:\OUT\表.MP4.mp4)"},
+      {R"(D:\video\clip.avi)", R"(E:\out\)", ".mp4", R"(E:\out\\clip.mp4)"},
+      {R"(D:\video\clip.avi)", "", ".mp4", R"(\clip.mp4)"},
+      {R"(D:\video\clip.avi)", R"(E:\out)", "", R"(E:\out\clip)"},
+      {R"(D:\video\clip.avi)", R"(E:\out)", "mp4", R"(E:\out\clipmp4)"},
+      // Three characters (not bytes: 表 is two) are taken for a drive root, whatever they are.
+      {R"(D:\video\clip.avi)", "abc", ".mp4", "abcclip.mp4"},
+      {R"(D:\video\clip.avi)", "D:表", ".mp4", "D:表clip.mp4"},
+      {R"(D:\video\clip.avi)", R"(表\)", ".mp4", R"(表\\clip.mp4)"},
+      {R"(D:\ソフト\能.avi)", R"(E:\ソフト)", ".mkv", R"(E:\ソフト\能.mkv)"},
+      {R"(D:\video\表)", R"(E:\能)", ".mp4", R"(E:\能\表.mp4)"},
+      // The second bytes of ア and ヂ are 'A' and 'a': different names all the same.
+      {R"(E:\ア\clip.mp4)", R"(E:\ヂ)", ".mp4", R"(E:\ヂ\clip.mp4)"},
+  };
+  for (OutputCase& c : cases) {
+    c.input = Sjis(c.input);
+    c.folder = Sjis(c.folder);
+    c.expected = Sjis(c.expected);
+  }
+  ExpectOutputPaths(cases, PathStyle::Windows, Cp932(), kNoSameFile);
+
+  // 表 is 95 5C: a name ending in it has no extension to replace.
+  EXPECT_EQ(MakeOutputPath("D:\\video\\\x95\x5C", "E:\\out", ".mp4", PathStyle::Windows, Cp932(),
+                           kNoSameFile),
+            "E:\\out\\\x95\x5C.mp4");
+}
+
+TEST(MakeOutputPath, PosixStyle) {
+  const std::vector<OutputCase> cases = {
+      {"/home/u/video/clip.avi", "/home/u/out", ".mp4", "/home/u/out/clip.mp4"},
+      {"/home/u/video/clip.avi", "/", ".mp4", "/clip.mp4"},
+      {"/home/u/video/clip.avi", "/home/u/out/", ".mp4", "/home/u/out//clip.mp4"},
+      {"/home/u/video/clip.avi", "", ".mp4", "/clip.mp4"},
+      {"/home/u/video/clip.avi", "abc", ".mp4", "abc/clip.mp4"},
+      {"/home/u/out/clip.mp4", "/home/u/out", ".mp4", "/home/u/out/clip.mp4.mp4"},
+      // Letter case counts in POSIX names; only the disk can tell more.
+      {"/home/u/OUT/clip.mp4", "/home/u/out", ".mp4", "/home/u/out/clip.mp4"},
+      {"/home/u/動画/表 ソ.avi", "/home/u/出力", ".webm", "/home/u/出力/表 ソ.webm"},
+      {R"(D:\video\clip.avi)", "/out", ".mp4", R"(/out/D:\video\clip.mp4)"},
+  };
+  ExpectOutputPaths(cases, PathStyle::Posix, CodePage::Utf8(), kNoSameFile);
+}
+
+TEST(MakeOutputPath, NeverNamesTheInputFileThroughAnotherSpelling) {
+  const LinkedPair windows(R"(D:\video\clip.mp4)", R"(E:\link\clip.mp4)");
+  ExpectOutputPaths({{R"(D:\video\clip.mp4)", R"(E:\link)", ".mp4", R"(D:\video\clip.mp4.mp4)"},
+                     {R"(D:\video\clip.avi)", R"(E:\link)", ".mp4", R"(E:\link\clip.mp4)"}},
+                    PathStyle::Windows, Cp932(), windows);
+
+  const LinkedPair posix("/home/u/video/clip.mkv", "/home/u/video/../video/clip.mkv");
+  ExpectOutputPaths(
+      {{"/home/u/video/clip.mkv", "/home/u/video/../video", ".mkv", "/home/u/video/clip.mkv.mkv"},
+       {"/home/u/video/clip.mkv", "/home/u/video/../video", ".mp4",
+        "/home/u/video/../video/clip.mp4"}},
+      PathStyle::Posix, CodePage::Utf8(), posix);
+}
+
+class OnDisk : public testing::Test {
+protected:
+  void SetUp() override {
+    std::random_device random;
+    root_ = fs::temp_directory_path() / ("morvex-command-line-" + std::to_string(random()));
+    fs::create_directories(root_ / "sub");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  static void Write(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string Ansi(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return CodePage::System().FromUnicode(std::string(utf8.begin(), utf8.end()));
+  }
+
+  fs::path root_;
+};
+
+TEST_F(OnDisk, OutputNeverOverwritesTheInputFile) {
+  Write(root_ / "clip.mp4", "video");
+  Write(root_ / "clip.avi", "video");
+  const DiskSameFileTest disk(CodePage::System());
+  const auto output = [&](const fs::path& input, const std::string& extension) {
+    return MakeOutputPath(Ansi(input), Ansi(root_), extension, NativePathStyle(),
+                          CodePage::System(), disk);
+  };
+
+  // The same folder spelt through "..": the bytes differ, the file does not.
+  const fs::path detour = root_ / "sub" / ".." / "clip.mp4";
+  EXPECT_EQ(output(detour, ".mp4"), Ansi(detour) + ".mp4");
+  // An output that does not exist yet is no file of the input's.
+  EXPECT_EQ(output(detour, ".mkv"), Ansi(root_ / "clip.mkv"));
+  // An existing output that is another file is the converter's to overwrite.
+  EXPECT_EQ(output(root_ / "sub" / ".." / "clip.avi", ".mp4"), Ansi(root_ / "clip.mp4"));
+}
+
+struct CommandCase {
+  bool batch;
+  bool new_line;
+  std::string audio;
+  std::string folder;
+  std::string expected;
+};
+
+CommandLineInputs WindowsInputs(const SameFileTest& same_file) {
+  return {.converter_path = R"(C:\Tools\conv\ffmpeg.exe)",
+          .input_path = R"(D:\video\clip.avi)",
+          .folder_text = R"(E:\out)",
+          .video = "-vcodec libx264",
+          .audio = "-acodec aac",
+          .size = "-s 640x480 -b:v 1000k",
+          .extension = ".mp4",
+          .batch = false,
+          .NewLine = false,
+          .style = PathStyle::Windows,
+          .cp = Cp932(),
+          .same_file = same_file};
+}
+
+TEST(BuildCommandLine, WindowsLayouts) {
+  const std::string one_line =
+      R"("C:\Tools\conv\ffmpeg.exe" -i "D:\video\clip.avi" -y  -vcodec libx264 -acodec aac -s 640x480 -b:v 1000k "E:\out\clip.mp4")";
+  const std::string five_lines = R"("C:\Tools\conv\ffmpeg.exe" -i "D:\video\clip.avi" -y  ^
+    -vcodec libx264 ^
+    -acodec aac ^
+    -s 640x480 -b:v 1000k ^
+    "E:\out\clip.mp4")";
+  const std::string empty_audio =
+      R"("C:\Tools\conv\ffmpeg.exe" -i "D:\video\clip.avi" -y  -vcodec libx264  -s 640x480 -b:v 1000k "D:\clip.mp4")";
+  const std::string empty_audio_lines = R"("C:\Tools\conv\ffmpeg.exe" -i "D:\video\clip.avi" -y  ^
+    -vcodec libx264 ^
+     ^
+    -s 640x480 -b:v 1000k ^
+    "D:\clip.mp4")";
+
+  const std::vector<CommandCase> cases = {
+      {false, false, "-acodec aac", R"(E:\out)", one_line},
+      {false, true, "-acodec aac", R"(E:\out)", one_line},  // lines only in a script
+      {true, false, "-acodec aac", R"(E:\out)", one_line},
+      {true, true, "-acodec aac", R"(E:\out)", five_lines},
+      {false, true, "", R"(D:\)", empty_audio},
+      {true, true, "", R"(D:\)", empty_audio_lines},
+  };
+  for (const CommandCase& c : cases) {
+    CommandLineInputs inputs = WindowsInputs(kNoSameFile);
+    inputs.batch = c.batch;
+    inputs.NewLine = c.new_line;
+    inputs.audio = c.audio;
+    inputs.folder_text = c.folder;
+    const BuiltCommandLine built = BuildCommandLine(inputs);
+    EXPECT_EQ(built.command_line, c.expected) << "batch " << c.batch << ", NewLine " << c.new_line;
+    EXPECT_EQ(built.input_path, R"(D:\video\clip.avi)");
+  }
+}
+
+TEST(BuildCommandLine, WindowsPathsAreQuotedVerbatim) {
+  CommandLineInputs inputs = WindowsInputs(kNoSameFile);
+  inputs.input_path = Sjis(R"(D:\ソフト\能 "x" $a %b%.avi)");
+  inputs.folder_text = Sjis(R"(E:\表)");
+  inputs.video = "-c:v libx265 -x265-params \"crf=28\"";
+  const BuiltCommandLine built = BuildCommandLine(inputs);
+  EXPECT_EQ(built.command_line,
+            Sjis(R"("C:\Tools\conv\ffmpeg.exe" -i "D:\ソフト\能 "x" $a %b%.avi" -y  )"
+                 R"(-c:v libx265 -x265-params "crf=28" -acodec aac -s 640x480 -b:v 1000k )"
+                 R"("E:\表\能 "x" $a %b%.mp4")"));
+  EXPECT_EQ(built.input_path, inputs.input_path);
+}
+
+TEST(BuildCommandLine, TheOutputRuleAppliesInsideTheCommand) {
+  const LinkedPair linked(R"(D:\video\clip.avi)", R"(E:\out\clip.avi)");
+  CommandLineInputs inputs = WindowsInputs(linked);
+  inputs.extension = ".avi";
+  EXPECT_EQ(BuildCommandLine(inputs).command_line,
+            R"("C:\Tools\conv\ffmpeg.exe" -i "D:\video\clip.avi" -y  -vcodec libx264 )"
+            R"(-acodec aac -s 640x480 -b:v 1000k "D:\video\clip.avi.avi")");
+}
+
+CommandLineInputs PosixInputs(const SameFileTest& same_file) {
+  return {.converter_path = "/opt/morvex/ffmpeg",
+          .input_path = R"(/home/u/My "best" $HOME `date` a\b 表.avi)",
+          .folder_text = "/home/u/$out",
+          .video = "-vcodec libx264",
+          .audio = "",
+          .size = "-s 640x480 -b:v 1000k",
+          .extension = ".mp4",
+          .batch = true,
+          .NewLine = false,
+          .style = PathStyle::Posix,
+          .cp = CodePage::Utf8(),
+          .same_file = same_file};
+}
+
+TEST(BuildCommandLine, PosixQuotingAndLayouts) {
+  CommandLineInputs inputs = PosixInputs(kNoSameFile);
+  EXPECT_EQ(BuildCommandLine(inputs).command_line,
+            R"("/opt/morvex/ffmpeg" -i "/home/u/My \"best\" \$HOME \`date\` a\\b 表.avi" -y  )"
+            R"(-vcodec libx264  -s 640x480 -b:v 1000k )"
+            R"("/home/u/\$out/My \"best\" \$HOME \`date\` a\\b 表.mp4")");
+
+  inputs.NewLine = true;
+  const BuiltCommandLine built = BuildCommandLine(inputs);
+  EXPECT_EQ(built.command_line,
+            R"("/opt/morvex/ffmpeg" -i "/home/u/My \"best\" \$HOME \`date\` a\\b 表.avi" -y  \
+    -vcodec libx264 \
+     \
+    -s 640x480 -b:v 1000k \
+    "/home/u/\$out/My \"best\" \$HOME \`date\` a\\b 表.mp4")");
+  EXPECT_EQ(built.input_path, inputs.input_path);  // unescaped
+}
+
+TEST(QuotePath, EscapesOnlyWhatDoubleQuotesLeaveSpecialOnPosix) {
+  EXPECT_EQ(QuotePath(R"(a\"$`b ' ! * ~ # & ;)", PathStyle::Posix),
+            R"("a\\\"\$\`b ' ! * ~ # & ;")");
+  EXPECT_EQ(QuotePath(R"(a\"$`b)", PathStyle::Windows), R"("a\"$`b")");
+  // Byte by byte: the 5C of 表 in CP932 is escaped too, as a byte-reading shell needs.
+  EXPECT_EQ(QuotePath("\x95\x5C", PathStyle::Posix), "\"\x95\x5C\x5C\"");
+}
+
+#ifndef _WIN32
+// The POSIX command line must mean the same to /bin/sh as to the runner: run it through
+// the shell with a converter that prints the arguments it gets.
+TEST_F(OnDisk, PosixCommandLineMeansWhatItSaysToTheShell) {
+  const fs::path folder = root_ / R"(a b $HOME `id` "q" \z 表)";
+  fs::create_directories(folder);
+  const fs::path converter = folder / "conv";
+  Write(converter, "#!/bin/sh\nfor a do printf '%s\\n' \"$a\"; done\n");
+  fs::permissions(converter, fs::perms::owner_all);
+
+  CommandLineInputs inputs = PosixInputs(kNoSameFile);
+  inputs.converter_path = converter.string();
+  std::vector<std::string> expected = {"-i", inputs.input_path, "-y"};
+  // The fragments split at their blanks; the empty audio one leaves no argument behind.
+  for (const char* word : {"-vcodec", "libx264", "-s", "640x480", "-b:v", "1000k"})
+    expected.emplace_back(word);
+  expected.emplace_back(R"(/home/u/$out/My "best" $HOME `date` a\b 表.mp4)");
+
+  for (const bool new_line : {false, true}) {
+    inputs.NewLine = new_line;
+    FILE* pipe = ::popen(BuildCommandLine(inputs).command_line.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      printed.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0) << "NewLine " << new_line;
+
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0, end; (end = printed.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      arguments.push_back(printed.substr(start, end - start));
+    EXPECT_EQ(arguments, expected) << "NewLine " << new_line;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace morvex
