@@ -1,5 +1,7 @@
 #include "runner/command_split.h"
 
+#include <utility>
+
 namespace morvex {
 
 namespace {
@@ -12,8 +14,7 @@ bool EscapableInDoubleQuotes(char c) {
 
 class Splitter {
 public:
-  Splitter(std::string_view line, const CodePage& code_page)
-      : line_(line), code_page_(code_page) {}
+  explicit Splitter(std::string_view line) : line_(line) {}
 
   SplitCommand Run() {
     while (pos_ < line_.size()) {
@@ -36,17 +37,8 @@ public:
   }
 
 private:
-  // Copies one character, both bytes of a double-byte one. Second bytes are never below
-  // 0x40 in any double-byte code page, so a quote, a blank or a dollar sign after a
-  // stray lead byte keeps its meaning.
   void TakeCharacter() {
-    constexpr unsigned char kLowestSecondByte = 0x40;
-    const bool double_byte = pos_ + 1 < line_.size() &&
-                             code_page_.IsLeadByte(static_cast<unsigned char>(line_[pos_])) &&
-                             static_cast<unsigned char>(line_[pos_ + 1]) >= kLowestSecondByte;
-    const std::size_t length = double_byte ? 2 : 1;
-    word_.append(line_.substr(pos_, length));
-    pos_ += length;
+    word_.push_back(line_[pos_++]);
     in_word_ = true;
   }
 
@@ -105,7 +97,6 @@ private:
   }
 
   std::string_view line_;
-  const CodePage& code_page_;
   std::size_t pos_ = 0;
   std::string word_;
   bool in_word_ = false;
@@ -114,8 +105,8 @@ private:
 
 }  // namespace
 
-SplitCommand SplitCommandLine(std::string_view line, const CodePage& code_page) {
-  return Splitter(line, code_page).Run();
+SplitCommand SplitCommandLine(std::string_view line) {
+  return Splitter(line).Run();
 }
 
 }  // namespace morvex

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-
 namespace morvex {
 
 enum class SplitError {
@@ -25,9 +23,10 @@ struct SplitCommand {
 // literally; inside double quotes a backslash escapes only \ " $ ` and the line feed;
 // outside quotes it escapes any character; a backslash before a line feed joins the
 // lines. '#', ';', '|', '&', '<', '>', '(' and ')' are ordinary characters: the line
-// is one command, never a script. A double-byte character of `code_page` is taken whole,
-// so a second byte that equals a backslash or a quote stays part of its character.
+// is one command, never a script. Bytes are taken one by one, as /bin/sh takes them, so
+// the second byte of a double-byte character that equals a backslash counts as one: the
+// command-line builder escapes it byte by byte in the same way.
 // A quote left open is an error; the line is then not run.
-SplitCommand SplitCommandLine(std::string_view line, const CodePage& code_page);
+SplitCommand SplitCommandLine(std::string_view line);
 
 }  // namespace morvex
