@@ -47,6 +47,12 @@ QPainterPath Polygon(std::initializer_list<QPointF> points) {
   return path;
 }
 
+QPainterPath Circle(QPointF centre, qreal radius) {
+  QPainterPath path;
+  path.addEllipse(centre, radius, radius);
+  return path;
+}
+
 QPainterPath Arc(QPointF centre, qreal radius, qreal startDegrees, qreal sweepDegrees) {
   const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
   QPainterPath path;
@@ -150,8 +156,7 @@ void DrawAbort(QPainter& p) {
 
 QPainterPath Gear(QPointF centre, qreal bodyRadius, qreal toothReach, qreal toothWidth,
                   qreal holeRadius) {
-  QPainterPath gear;
-  gear.addEllipse(centre, bodyRadius, bodyRadius);
+  QPainterPath gear = Circle(centre, bodyRadius);
   for (int i = 0; i < 8; ++i) {
     QPainterPath tooth;
     tooth.addRect(-toothWidth / 2, -toothReach, toothWidth, toothReach);
@@ -160,9 +165,7 @@ QPainterPath Gear(QPointF centre, qreal bodyRadius, qreal toothReach, qreal toot
     turn.rotate(45.0 * i);
     gear = gear.united(turn.map(tooth));
   }
-  QPainterPath hole;
-  hole.addEllipse(centre, holeRadius, holeRadius);
-  return gear.subtracted(hole);
+  return gear.subtracted(Circle(centre, holeRadius));
 }
 
 void DrawSettings(QPainter& p) {
@@ -194,14 +197,7 @@ void DoubleF(QPainter& p, qreal x, qreal y, QRgb color) {
 void DrawConverterVersion(QPainter& p) {
   FillAndOutline(p, Polygon({{1, 8}, {5.5, 2.5}, {14.5, 2.5}, {14.5, 13.5}, {5.5, 13.5}}), kSteel,
                  kInk);
-  FillPath(
-      p,
-      [] {
-        QPainterPath hole;
-        hole.addEllipse(QPointF(5, 8), 1.2, 1.2);
-        return hole;
-      }(),
-      kPaper);
+  FillPath(p, Circle({5, 8}, 1.2), kPaper);
   DoubleF(p, 7, 5, kPaper);
 }
 
@@ -289,7 +285,7 @@ void DrawSmallMark(QPainter& p) {
 void DrawLargeMark(QPainter& p) {
   // The tile's rim stays a pixel or three wide at any size instead of growing with the icon.
   const qreal scale = p.worldTransform().m11();
-  const qreal rim = qMax(1.0, qRound(scale * 0.4) * 1.0) / scale;
+  const qreal rim = qMax(1, qRound(scale * 0.4)) / scale;
   QPainterPath tile;
   tile.addRoundedRect(QRectF(1, 1, 30, 30).adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2), 7, 7);
   p.setPen(QPen(QColor(kBlueDark), rim));
@@ -331,7 +327,7 @@ QImage Render(Drawing draw, int logicalSide, int pixelSide) {
 // outlive it; a later application object renders them afresh.
 struct PictureCache {
   std::array<QIcon, kCommandPictureCount> commands;
-  std::map<std::pair<int, int>, QPixmap> groups;  // (picture, pixel side)
+  std::map<std::pair<int, int>, QPixmap> groups;  // (picture, ratio in hundredths)
   QIcon application;
   bool cleanupRegistered = false;
 };
@@ -363,11 +359,10 @@ QPixmap GroupPicturePixmap(GroupPicture which, qreal devicePixelRatio) {
   const int index = static_cast<int>(which);
   if (index < 0 || index >= static_cast<int>(kGroupDrawings.size())) return QPixmap();
   const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-  const int side = qCeil(kGroupSide * ratio);
-  QPixmap& pixmap = Cache().groups[{index, side}];
+  QPixmap& pixmap = Cache().groups[{index, qRound(ratio * 100)}];
   if (pixmap.isNull()) {
-    pixmap = QPixmap::fromImage(
-        Render(kGroupDrawings[static_cast<std::size_t>(index)], kGroupSide, side));
+    pixmap = QPixmap::fromImage(Render(kGroupDrawings[static_cast<std::size_t>(index)], kGroupSide,
+                                       qCeil(kGroupSide * ratio)));
     pixmap.setDevicePixelRatio(ratio);
   }
   return pixmap;
