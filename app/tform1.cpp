@@ -62,7 +62,8 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
       path_style_(environment.pathStyle),
       exe_path_(environment.exePath),
       arguments_(environment.arguments),
-      run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)) {
+      run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)),
+      tracker_(code_page_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -70,9 +71,10 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   setFont(ProportionalGothic(12));
   setAcceptDrops(true);
 
-  JvCreateProcess1 = new ProcessRunner(this);
+  JvCreateProcess1 = new ProcessRunner(code_page_, this);
   JvCreateProcess1->setObjectName(QStringLiteral("JvCreateProcess1"));
-  JvCreateProcess2 = new ProcessRunner(this);
+  connect(JvCreateProcess1, &ProcessRunner::Read, this, &TForm1::JvCreateProcess1Read);
+  JvCreateProcess2 = new ProcessRunner(code_page_, this);
   JvCreateProcess2->setObjectName(QStringLiteral("JvCreateProcess2"));
 
   BuildControls();
@@ -209,6 +211,7 @@ void TForm1::FormCreate() {
   StringGrid1->setColumnWidth(1, StringGrid1->width() - kPathColumnWidth);
   LoadPresets(paths_.PresetFile);
   LoadUserSettings();
+  ApplyConsoleMode();
 }
 
 void TForm1::LoadPresets(const std::string& presetFile) {
@@ -241,14 +244,6 @@ void TForm1::LoadUserSettings() {
   const QString dir = ThroughAnsi(code_page_, QDir::toNativeSeparators(QDir::homePath()));
   JvDirectoryEdit1->setInitialDir(dir);
   JvDirectoryEdit1->setText(dir);
-}
-
-void TForm1::ResetProgressDisplay() {
-  JvGradientProgressBar1->setValue(0);
-  Label1->setText(QString());
-  Label2->setText(QStringLiteral("00:00:00"));
-  Label3->setText(QStringLiteral("--:--:--"));
-  Label7->setText(QStringLiteral("---"));
 }
 
 int TForm1::FileCount() const {

@@ -9,10 +9,13 @@
 #include "app/app_paths.h"
 #include "app/pictures.h"
 #include "app/run_mode.h"
+#include "presets/command_line.h"
 #include "presets/preset_catalogue.h"
+#include "runner/progress_tracker.h"
 
 class QAction;
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -27,6 +30,7 @@ class FileListModel;
 class GradientProgressBar;
 class ProcessRunner;
 class UserDialogs;
+struct OutputDelivery;
 
 // What the main window takes from the process around it.
 struct MainWindowEnvironment {
@@ -52,12 +56,22 @@ public:
   const AppPaths& appPaths() const { return paths_; }
   const PresetCatalogue& catalogue() const { return catalogue_; }
   int FileCount() const;
+  // The process exit status: 0, except after an unattended run that did not convert every
+  // file.
+  int ExitCode() const;
 
   // Operations named by the application shell.
   void AddFiles(const QStringList& paths);
   void AddCommandLineFiles();
   void LoadPresets(const std::string& presetFile);
   void FormActivate();
+  BuiltCommandLine BuildCommandLine(int row, bool batch) const;
+  void ApplyConsoleMode();
+  void ResetProgressDisplay();
+
+  // Runs a handler; an exception that escapes it is shown in the error box and the
+  // program goes on.
+  void Invoke(void (TForm1::*handler)());
 
   // Command handlers.
   void A1Click();
@@ -71,6 +85,7 @@ public:
   void ffmpeg1Click();
   void StringGrid1DblClick();
   void JvDragDrop1Drop(const QStringList& paths);
+  void JvCreateProcess1Read(const OutputDelivery& delivery);
 
   // Main-window state shared with the settings and the run.
   bool NewLine = false;
@@ -116,7 +131,10 @@ private:
   QComboBox* AddList(QGroupBox* group, int x, int y, int visibleItems);
   void LoadUserSettings();
   bool RunnerReady() const;
-  void ResetProgressDisplay();
+  void ShowError(const QString& message);
+  bool PresetListsSelected();
+  void WaitForConverter();
+  void FinishRun(int failures);
 
   UserDialogs& dialogs_;
   const CodePage& code_page_;
@@ -127,7 +145,12 @@ private:
   AppPaths paths_;
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;
+  ProgressTracker tracker_;
   bool activated_ = false;
+  bool running_ = false;
+  bool close_requested_ = false;
+  bool unattended_converted_all_ = false;
+  QEventLoop* run_wait_ = nullptr;
 };
 
 }  // namespace morvex

@@ -35,7 +35,7 @@ QAction* AddMenuItem(QWidget* owner, QMenu* menu, const MenuItem& item, TForm1* 
   if (!item.shortcut.isEmpty()) action->setShortcut(item.shortcut);
   if (item.picture >= 0) action->setIcon(CommandPicture(item.picture));
   QObject::connect(action, &QAction::triggered, form,
-                   [form, handler = item.handler] { (form->*handler)(); });
+                   [form, handler = item.handler] { form->Invoke(handler); });
   menu->addAction(action);
   owner->addAction(action);  // shortcuts work wherever the focus is in the window
   return action;
@@ -120,8 +120,7 @@ void TForm1::BuildToolBar() {
     button->setToolTip(b.hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this,
-            [this, handler = b.handler] { (this->*handler)(); });
+    connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { Invoke(handler); });
     ToolBar1->addWidget(button);
   }
 }
@@ -167,11 +166,9 @@ void TForm1::X1Click() {
   close();
 }
 
-// The batch export, the run and abort, and the settings, about and version windows arrive
-// with their own subsystems.
+// The batch export and the settings, about and version windows arrive with their own
+// subsystems.
 void TForm1::N2Click() {}
-void TForm1::G1Click() {}
-void TForm1::S1Click() {}
 void TForm1::D2Click() {}
 void TForm1::A2Click() {}
 void TForm1::ffmpeg1Click() {}
@@ -180,7 +177,13 @@ void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
   if (run_mode_ != RunMode::Unattended) return;
-  G1Click();
+  try {
+    G1Click();
+  } catch (const std::exception& error) {
+    // The converter could not be started: the window stays open for the user to see.
+    ShowError(QString::fromUtf8(error.what()));
+    return;
+  }
   close();
 }
 
@@ -192,6 +195,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run goes on through its remaining rows and its end; the window closes after.
+    close_requested_ = true;
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) emit closed();
 }
@@ -211,7 +220,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-    StringGrid1DblClick();
+    Invoke(&TForm1::StringGrid1DblClick);
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

@@ -23,4 +23,9 @@ std::string_view ConverterFileName(PathStyle style) {
   return style == PathStyle::Windows ? "ffmpeg.exe" : "ffmpeg";
 }
 
+std::string_view MissingConverterText(PathStyle style) {
+  return style == PathStyle::Windows ? "ffmpeg.exe が morvex.exe と同じフォルダにありません。"
+                                     : "ffmpeg が morvex と同じフォルダにありません。";
+}
+
 }  // namespace morvex

@@ -20,4 +20,7 @@ char FolderSeparator(PathStyle style);
 // The converter's file name beside our executable.
 std::string_view ConverterFileName(PathStyle style);
 
+// What the user is told when the converter is not beside the program (UTF-8).
+std::string_view MissingConverterText(PathStyle style);
+
 }  // namespace morvex

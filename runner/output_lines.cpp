@@ -26,7 +26,9 @@ constexpr std::array<bool, 256> MakeControlTable() {
 
 constexpr std::array<bool, 256> kIsControl = MakeControlTable();
 
-bool IsControl(char c) { return kIsControl[static_cast<unsigned char>(c)]; }
+bool IsControl(char c) {
+  return kIsControl[static_cast<unsigned char>(c)];
+}
 
 }  // namespace
 

@@ -55,8 +55,7 @@ bool IsSecondByte(const CodePage& code_page, std::string_view text, std::size_t 
 }  // namespace
 
 bool ProgressDisplay::Changes() const {
-  return bar.has_value() || percent.has_value() || elapsed.has_value() ||
-         remaining.has_value();
+  return bar.has_value() || percent.has_value() || elapsed.has_value() || remaining.has_value();
 }
 
 ProgressTracker::ProgressTracker(const CodePage& code_page) : code_page_(code_page) {}
@@ -70,8 +69,7 @@ ProgressDisplay ProgressTracker::Take(std::string_view text, std::int64_t now,
   return display;
 }
 
-void ProgressTracker::TakeDuration(std::string_view text, std::int64_t now,
-                                   std::size_t unchanged) {
+void ProgressTracker::TakeDuration(std::string_view text, std::int64_t now, std::size_t unchanged) {
   const std::size_t pos = FindKey(text, kDurationKey, unchanged, last_duration_);
   if (pos == std::string_view::npos) return;
   const TimeFields fields = ScanAfterKey(text, pos, kDurationKey, kDurationWindow);
@@ -81,8 +79,8 @@ void ProgressTracker::TakeDuration(std::string_view text, std::int64_t now,
   state_.StartTime = now;
 }
 
-void ProgressTracker::TakePosition(std::string_view text, std::int64_t now,
-                                   std::size_t unchanged, ProgressDisplay& display) {
+void ProgressTracker::TakePosition(std::string_view text, std::int64_t now, std::size_t unchanged,
+                                   ProgressDisplay& display) {
   const std::size_t pos = FindKey(text, kTimeKey, unchanged, last_time_);
   if (pos == std::string_view::npos) return;
   const TimeFields fields = ScanAfterKey(text, pos, kTimeKey, kTimeWindow);
@@ -106,8 +104,8 @@ void ProgressTracker::TakePosition(std::string_view text, std::int64_t now,
   display.bar = std::clamp(whole_percent, kBarMin, kBarMax);
   display.percent = std::to_string(whole_percent);
   if (percent >= kTen) {
-    const auto remaining = static_cast<float>(
-        (static_cast<long double>(total) / current - kOne) * elapsed);
+    const auto remaining =
+        static_cast<float>((static_cast<long double>(total) / current - kOne) * elapsed);
     display.remaining = remaining < 0 ? std::string(kNoTimeLeft) : FormatHms(remaining);
   }
 }

@@ -36,11 +36,13 @@ public:
   // from the key search.
   explicit ProgressTracker(const CodePage& code_page);
 
-  // One delivered text. `now` is the calendar time in whole seconds. `unchanged_prefix`
+  // One delivered text. While the duration is unknown or zero the percentage shows "---"
+  // and the bar and the remaining time stay; a position that cannot be read, or lies
+  // below zero, changes nothing; a remaining time below zero shows as zero.
+  // `now` is the calendar time in whole seconds. `unchanged_prefix`
   // is how many leading bytes equal those of the text given last (0 when unknown); the
   // keys are then looked for only where the text changed.
-  ProgressDisplay Take(std::string_view text, std::int64_t now,
-                       std::size_t unchanged_prefix = 0);
+  ProgressDisplay Take(std::string_view text, std::int64_t now, std::size_t unchanged_prefix = 0);
 
   const ProgressState& State() const { return state_; }
 

@@ -12,7 +12,9 @@ bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 class Scanner {
 public:
@@ -48,8 +50,7 @@ public:
       // Too large or too small for a float: round the wider reading, as strtof would.
       long double wide = 0;
       const auto wider = std::from_chars(begin, end, wide);
-      const bool fits =
-          wider.ec == std::errc{} && wide <= std::numeric_limits<float>::max();
+      const bool fits = wider.ec == std::errc{} && wide <= std::numeric_limits<float>::max();
       magnitude = fits ? static_cast<float>(wide) : std::numeric_limits<float>::infinity();
     }
     value = negative ? -magnitude : magnitude;

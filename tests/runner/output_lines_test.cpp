@@ -61,7 +61,9 @@ TEST(OutputLineAssembler, HandlesBytesLikeAConsole) {
        false,
        {{"a        b", true}, {"", true}, {"        Xjk", false}}},
       {"NUL and BEL are blanks", {"a\0b\a"s}, false, {{"a b ", true}}},
-      {"a shorter line after CR keeps the old tail", {"long line\rab\n"}, false,
+      {"a shorter line after CR keeps the old tail",
+       {"long line\rab\n"},
+       false,
        {{"abng line", true}, {"", true}}},
       {"CR LF ends a line once", {"a\r\n"}, false, {{"a", true}, {"", true}}},
       {"portion ends split a line; the continuation is not a new line",
@@ -76,10 +78,7 @@ TEST(OutputLineAssembler, HandlesBytesLikeAConsole) {
         {"frame=2 time=00:00:02", false}}},
       {"finish after LF delivers nothing more", {"x\n"}, true, {{"x", true}, {"", true}}},
       {"finish with nothing fed delivers nothing", {}, true, {}},
-      {"finish starts the next process on a new line",
-       {"ab"},
-       true,
-       {{"ab", true}, {"ab", false}}},
+      {"finish delivers an unfinished line once more", {"ab"}, true, {{"ab", true}, {"ab", false}}},
   };
   for (const ByteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,9 +94,9 @@ TEST(OutputLineAssembler, FinishResetsForTheNextProcess) {
   r.assembler.Feed("ab\rx");
   r.assembler.Finish();
   r.assembler.Feed("cd");
-  EXPECT_THAT(r.TextsAndFlags(), ::testing::ElementsAre(std::pair{"xb"s, true},
-                                                         std::pair{"xb"s, false},
-                                                         std::pair{"cd"s, true}));
+  EXPECT_THAT(r.TextsAndFlags(),
+              ::testing::ElementsAre(std::pair{"xb"s, true}, std::pair{"xb"s, false},
+                                     std::pair{"cd"s, true}));
 }
 
 TEST(OutputLineAssembler, FeedAvailableTakesPortionsOfAtMost1024Bytes) {
@@ -114,19 +113,19 @@ TEST(OutputLineAssembler, FeedAvailableTakesPortionsOfAtMost1024Bytes) {
 
 TEST(OutputLineAssembler, UnchangedPrefixCoversWhatWasNotRewritten) {
   Recorder r;
-  r.assembler.Feed("frame=1 time=1");    // new line
-  r.assembler.Feed("0 speed");           // appended
-  r.assembler.Feed("\rframe=2");         // rewritten from the start, tail kept
+  r.assembler.Feed("frame=1 time=1");  // new line
+  r.assembler.Feed("0 speed");         // appended
+  r.assembler.Feed("\rframe=2");       // rewritten from the start, tail kept
   r.assembler.Feed("\b\b\b\b\b\b\b");  // cursor moves only
-  r.assembler.Feed("\t\n");              // written at 0, then a new line
+  r.assembler.Feed("\t\n");            // written at 0, then a new line
   r.assembler.Feed("z");
-  EXPECT_THAT(r.deliveries, ::testing::ElementsAre(Delivered{"frame=1 time=1", true, 0},
-                                                   Delivered{"frame=1 time=10 speed", false, 14},
-                                                   Delivered{"frame=2 time=10 speed", false, 0},
-                                                   Delivered{"frame=2 time=10 speed", false, 21},
-                                                   Delivered{"         time=10 speed", false, 0},
-                                                   Delivered{"", true, 0},
-                                                   Delivered{"z", false, 0}));
+  EXPECT_THAT(r.deliveries,
+              ::testing::ElementsAre(Delivered{"frame=1 time=1", true, 0},
+                                     Delivered{"frame=1 time=10 speed", false, 14},
+                                     Delivered{"frame=2 time=10 speed", false, 0},
+                                     Delivered{"frame=2 time=10 speed", false, 21},
+                                     Delivered{"        time=10 speed", false, 0},
+                                     Delivered{"", true, 0}, Delivered{"z", false, 0}));
 }
 
 // The fast path copies runs of ordinary bytes; compare it with the byte-by-byte rules
@@ -148,17 +147,26 @@ std::vector<Delivered> ByteByByte(const std::vector<std::string>& portions) {
     for (char c : portion) {
       switch (c) {
         case 0:
-        case 7: put(' '); break;
-        case 8: cursor = cursor > 0 ? cursor - 1 : 0; break;
-        case 9: for (int i = 0; i < 8; ++i) put(' '); break;
+        case 7:
+          put(' ');
+          break;
+        case 8:
+          cursor = cursor > 0 ? cursor - 1 : 0;
+          break;
+        case 9:
+          for (int i = 0; i < 8; ++i) put(' ');
+          break;
         case 10:
           out.push_back({line, fresh, 0});
           line.clear();
           cursor = 0;
           fresh = true;
           break;
-        case 13: cursor = 0; break;
-        default: put(c);
+        case 13:
+          cursor = 0;
+          break;
+        default:
+          put(c);
       }
     }
     out.push_back({line, fresh, 0});

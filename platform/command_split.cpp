@@ -1,4 +1,4 @@
-#include "runner/command_split.h"
+#include "platform/command_split.h"
 
 #include <utility>
 
@@ -6,7 +6,9 @@ namespace morvex {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 bool EscapableInDoubleQuotes(char c) {
   return c == '\\' || c == '"' || c == '$' || c == '`' || c == '\n';

@@ -1,0 +1,189 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTableView>
+
+#include <ctime>
+#include <exception>
+
+#include "app/directory_edit.h"
+#include "app/error_text.h"
+#include "app/file_list_model.h"
+#include "app/tform1.h"
+#include "app/user_dialogs.h"
+#include "platform/native_path.h"
+#include "platform/qt_text.h"
+#include "platform/same_file.h"
+#include "runner/gradient_progress_bar.h"
+#include "runner/process_runner.h"
+#include "runner/run_outcome.h"
+
+namespace morvex {
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("エラー");
+const QString kInformationTitle = QStringLiteral("情報");
+
+}  // namespace
+
+void TForm1::Invoke(void (TForm1::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+void TForm1::ShowError(const QString& message) {
+  dialogs_.ShowMessage(this, QString::fromStdString(ErrorBoxText(message.toStdString())),
+                       QApplication::applicationName(), MessageIcon::Error);
+}
+
+void TForm1::ApplyConsoleMode() {
+  ConsoleOptions& console = JvCreateProcess1->Console();
+  console.redirect = !DosWindow;
+  console.showWindow = DosWindow;
+  console.defaultWindowState = false;
+}
+
+void TForm1::ResetProgressDisplay() {
+  JvGradientProgressBar1->setValue(0);
+  Label1->setText(QString());
+  Label2->setText(QStringLiteral("00:00:00"));
+  Label3->setText(QStringLiteral("--:--:--"));
+  Label7->setText(QStringLiteral("---"));
+}
+
+BuiltCommandLine TForm1::BuildCommandLine(int row, bool batch) const {
+  const DiskSameFileTest sameFile(code_page_);
+  const auto param = [this](PresetCategoryId id, const QComboBox* list) {
+    return catalogue_.Param(id, list->currentIndex());
+  };
+  const CommandLineInputs inputs{
+      paths_.ConverterFile,
+      ToAnsi(code_page_, QString::fromStdString(files_->files().At(row).path)),
+      ToAnsi(code_page_, JvDirectoryEdit1->text()),
+      param(PresetCategoryId::VideoCodec, ComboBox1),
+      param(PresetCategoryId::AudioCodec, ComboBox4),
+      param(PresetCategoryId::Size, ComboBox2),
+      param(PresetCategoryId::Container, ComboBox5),
+      batch,
+      NewLine,
+      path_style_,
+      code_page_,
+      sameFile};
+  return morvex::BuildCommandLine(inputs);
+}
+
+bool TForm1::PresetListsSelected() {
+  // A list without selection has no parameter to give: say which one instead of running
+  // with a command the user never chose.
+  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox4, ComboBox5}) {
+    if (list->currentIndex() >= 0) continue;
+    const auto* group = qobject_cast<const QGroupBox*>(list->parentWidget());
+    dialogs_.ShowMessage(this, QStringLiteral("「%1」が選択されていません。").arg(group->title()),
+                         kErrorTitle, MessageIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+void TForm1::G1Click() {
+  if (!FileExists(paths_.ConverterFile, code_page_)) {
+    dialogs_.ShowMessage(this, QString::fromUtf8(MissingConverterText(path_style_).data()),
+                         kErrorTitle, MessageIcon::Error);
+    return;
+  }
+  if (FileCount() == 0 || !RunnerReady()) return;
+  if (!PresetListsSelected()) return;
+
+  AbortRequested = false;
+  running_ = true;
+  struct RunEnd {
+    TForm1& form;
+    ~RunEnd() {
+      form.running_ = false;
+      if (form.close_requested_) form.close();
+    }
+  } runEnd{*this};
+
+  int failures = 0;
+  for (int row = 0; row < files_->rowCount(); ++row) {
+    const BuiltCommandLine built = BuildCommandLine(row, false);
+    files_->SetTime(row, QString::fromStdString(WithoutFailedMark(files_->files().At(row).time)));
+    StringGrid1->selectRow(row);
+    JvGradientProgressBar1->setValue(0);
+    Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
+    JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
+    JvCreateProcess1->SetTag(row);
+    JvCreateProcess1->Run();
+    WaitForConverter();
+    if (AbortRequested) break;
+    if (!JvCreateProcess1->LastSucceeded()) {
+      ++failures;
+      files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+    }
+  }
+
+  if (run_mode_ == RunMode::Unattended) {
+    unattended_converted_all_ = !AbortRequested && failures == 0;
+    return;
+  }
+  FinishRun(failures);
+}
+
+void TForm1::FinishRun(int failures) {
+  if (AbortRequested) {
+    dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
+                         MessageIcon::Error);
+  } else if (failures > 0) {
+    dialogs_.ShowMessage(this, QString::fromStdString(CompletionWithFailuresText(failures)),
+                         kInformationTitle, MessageIcon::Warning);
+  } else {
+    dialogs_.ShowMessage(this, QStringLiteral("処理が終了しました"), kInformationTitle,
+                         MessageIcon::Information);
+  }
+  ResetProgressDisplay();
+}
+
+void TForm1::WaitForConverter() {
+  // Events go on being handled meanwhile: output, the abort, repainting, other commands.
+  // A modal window opened meanwhile holds the run until it is closed.
+  while (!RunnerReady() && !AbortRequested) {
+    QEventLoop loop;
+    run_wait_ = &loop;
+    connect(JvCreateProcess1, &ProcessRunner::ready, &loop, &QEventLoop::quit);
+    loop.exec();
+    run_wait_ = nullptr;
+  }
+}
+
+void TForm1::S1Click() {
+  if (JvCreateProcess1->State() != ProcessRunner::ProcessState::psWaiting) return;
+  JvCreateProcess1->Terminate();
+  AbortRequested = true;
+  if (run_wait_ != nullptr) run_wait_->quit();
+}
+
+void TForm1::JvCreateProcess1Read(const OutputDelivery& delivery) {
+  const ProgressDisplay display = tracker_.Take(
+      delivery.text, static_cast<std::int64_t>(std::time(nullptr)), delivery.unchanged_prefix);
+  if (display.bar) JvGradientProgressBar1->setValue(*display.bar);
+  if (display.percent) Label7->setText(QString::fromStdString(*display.percent));
+  if (display.elapsed) {
+    const QString elapsed = QString::fromStdString(*display.elapsed);
+    Label2->setText(elapsed);
+    files_->SetTime(JvCreateProcess1->Tag(), elapsed);
+  }
+  if (display.remaining) Label3->setText(QString::fromStdString(*display.remaining));
+}
+
+int TForm1::ExitCode() const {
+  if (run_mode_ != RunMode::Unattended) return 0;
+  return unattended_converted_all_ ? 0 : 1;
+}
+
+}  // namespace morvex

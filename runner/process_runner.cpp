@@ -1,0 +1,79 @@
+#include "runner/process_runner.h"
+
+#include <utility>
+
+namespace morvex {
+
+ProcessRunner::ProcessRunner(const CodePage& codePage, QObject* parent)
+    : QObject(parent),
+      code_page_(codePage),
+      assembler_([this](const OutputDelivery& delivery) { emit Read(delivery); }) {}
+
+ProcessRunner::~ProcessRunner() {
+  if (process_ == nullptr) return;
+  // The program is ending: nothing more is delivered, and no converter is left behind.
+  process_->disconnect(this);
+  if (process_->state() != QProcess::NotRunning) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+}
+
+void ProcessRunner::Run() {
+  if (state_ != ProcessState::psReady) throw ProcessRunnerError("The process is still running");
+
+  auto* process = new QProcess(this);
+  const QString problem = PrepareProcess(*process, command_line_, console_);
+  if (!problem.isEmpty()) {
+    delete process;
+    throw ProcessRunnerError(problem.toStdString());
+  }
+  connect(process, &QProcess::readyReadStandardOutput, this, &ProcessRunner::TakeOutput);
+  connect(process, &QProcess::finished, this, &ProcessRunner::Finished);
+
+  terminated_ = false;
+  outcome_ = Outcome::None;
+  exit_code_ = 0;
+  process->start(QIODevice::ReadWrite);
+  // Starting is quick: the child reports a failed exec at once, and the failure must
+  // reach the caller now, not as a later event.
+  if (!process->waitForStarted(-1)) {
+    const QString error = process->errorString();
+    delete process;
+    throw ProcessRunnerError(error.toStdString());
+  }
+  process_ = process;
+  state_ = ProcessState::psWaiting;
+}
+
+void ProcessRunner::Terminate() {
+  if (state_ == ProcessState::psReady || process_ == nullptr)
+    throw ProcessRunnerError("No process is running");
+  terminated_ = true;
+  process_->kill();
+}
+
+QString ProcessRunner::Decode(std::string_view bytes) const {
+  return QString::fromStdString(code_page_.ToUnicode(bytes));
+}
+
+void ProcessRunner::TakeOutput() {
+  if (process_ == nullptr) return;
+  const QByteArray bytes = process_->readAllStandardOutput();
+  assembler_.FeedAvailable(std::string_view(bytes.constData(), bytes.size()));
+}
+
+void ProcessRunner::Finished(int exitCode, QProcess::ExitStatus status) {
+  TakeOutput();
+  assembler_.Finish();
+  outcome_ = terminated_                     ? Outcome::Killed
+             : status == QProcess::CrashExit ? Outcome::Crashed
+                                             : Outcome::Exited;
+  exit_code_ = exitCode;
+  process_->deleteLater();
+  process_ = nullptr;
+  state_ = ProcessState::psReady;
+  emit ready();
+}
+
+}  // namespace morvex

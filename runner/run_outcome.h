@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace morvex {
+
+// The time cell of a row whose converter failed: its elapsed time stays readable.
+std::string MarkFailed(const std::string& time);
+// The time cell without the mark, for a row that is converted again.
+std::string WithoutFailedMark(const std::string& time);
+
+// The completion message when some files could not be converted (UTF-8).
+std::string CompletionWithFailuresText(int failures);
+
+}  // namespace morvex
