@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <exception>
 
 #include "app/app_paths.h"
 #include "app/error_text.h"
+#include "app/user_dialogs.h"
 
 namespace morvex {
 
@@ -27,8 +29,12 @@ bool MorvexApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void MorvexApplication::ShowException(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, applicationName(),
-                  QString::fromStdString(ErrorBoxText(message.toStdString())), QMessageBox::Ok);
+  const QString text = QString::fromStdString(ErrorBoxText(message.toStdString()));
+  if (NobodyToAsk()) {
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(applicationName()), qUtf8Printable(text));
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, applicationName(), text, QMessageBox::Ok);
   box.exec();
 }
 

@@ -63,7 +63,7 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
 
   windows.form1->show();
   app.exec();
-  return 0;
+  return windows.form1->ExitCode();
 }
 
 }  // namespace
@@ -81,7 +81,8 @@ int RunMorvex(int argc, char** argv) {
   } catch (...) {
     MorvexApplication::ShowException(QString());
   }
-  return 0;
+  // Start-up ended early: files given for an unattended run were not converted.
+  return RunModeFor(argc) == RunMode::Unattended ? 1 : 0;
 }
 
 }  // namespace morvex

@@ -180,9 +180,10 @@ void TForm1::FormActivate() {
   try {
     G1Click();
   } catch (const std::exception& error) {
-    // The converter could not be started: the window stays open for the user to see.
+    // The converter could not be started: the window stays open for the user to see,
+    // unless there is nobody to see it.
     ShowError(QString::fromUtf8(error.what()));
-    return;
+    if (dialogs_.UserPresent()) return;
   }
   close();
 }

@@ -16,6 +16,9 @@ class UserDialogs {
 public:
   virtual ~UserDialogs() = default;
 
+  // Whether someone can see the windows and answer; false without a display.
+  virtual bool UserPresent() const { return true; }
+
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                            MessageIcon icon) = 0;
   // The chosen files, in the dialog's order; empty when cancelled.
@@ -27,9 +30,14 @@ public:
                               const QString& defaultSuffix) = 0;
 };
 
-// The toolkit's own boxes and dialogs.
+// Whether the program runs without a display, where no box can be seen or answered.
+bool NobodyToAsk();
+
+// The toolkit's own boxes and dialogs. Without a display, messages go to the standard
+// error stream and questions are answered as cancelled.
 class QtUserDialogs : public UserDialogs {
 public:
+  bool UserPresent() const override { return !NobodyToAsk(); }
   void ShowMessage(QWidget* parent, const QString& text, const QString& title,
                    MessageIcon icon) override;
   QStringList AskOpenFiles(QWidget* parent, const QString& filter) override;

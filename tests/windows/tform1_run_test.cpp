@@ -1,0 +1,268 @@
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/directory_edit.h"
+#include "app/tform1.h"
+#include "recording_dialogs.h"
+#include "runner/gradient_progress_bar.h"
+#include "runner/process_runner.h"
+
+using namespace morvex;
+
+namespace {
+
+// Stands in for the converter: notes its arguments, prints a duration and two progress
+// lines, and behaves by the input's name: "bad" fails, "slow" waits to be killed,
+// "crash" dies of a signal.
+const char kFakeConverter[] = R"(#!/bin/sh
+printf '%s\n' "$2" >> "$(dirname "$0")/calls.log"
+printf '  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
+printf 'frame=1 time=00:00:01.00 bitrate=1\r' >&2
+case "$2" in *slow*) exec sleep 30 ;; esac
+case "$2" in *crash*) kill -9 $$ ;; esac
+printf 'frame=2 time=00:00:04.00 bitrate=1\r' >&2
+case "$2" in *bad*) exit 1 ;; esac
+exit 0
+)";
+
+const char kPresets[] =
+    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec x\n"
+    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
+    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
+    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
+
+QStringList Column(const TForm1& form, int column) {
+  QStringList cells;
+  auto* model = form.StringGrid1->model();
+  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
+  return cells;
+}
+
+}  // namespace
+
+class TForm1RunTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  RecordingDialogs dialogs_;
+
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+
+  void Write(const QString& name, const QByteArray& content, bool executable = false) {
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+  }
+
+  std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {}) {
+    MainWindowEnvironment environment;
+    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
+    environment.arguments = std::move(arguments);
+    environment.codePage = &CodePage::Utf8();
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    auto form = std::make_unique<TForm1>(environment);
+    form->JvDirectoryEdit1->setText(folder_->path());
+    return form;
+  }
+
+  QStringList Calls() const {
+    QFile log(Path(QStringLiteral("calls.log")));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  QString LastMessage() const {
+    return dialogs_.messages.isEmpty() ? QString() : dialogs_.messages.constLast().text;
+  }
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = RecordingDialogs();
+    Write(QStringLiteral("ffmpeg"), kFakeConverter, true);
+    Write(QStringLiteral("setting.ini"), kPresets);
+  }
+
+  void convertsEveryRowInOrderAndResetsTheProgressLine() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表.avi")});
+    int reads = 0;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] { ++reads; });
+    form->G1Click();
+    QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表.avi")}));
+    QVERIFY(reads > 0);
+    QCOMPARE(Column(*form, 1),
+             (QStringList{QStringLiteral("00:00:00"), QStringLiteral("00:00:00")}));
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました"));
+    QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("情報"));
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Information);
+    QCOMPARE(form->Label1->text(), QString());
+    QCOMPARE(form->Label2->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form->Label3->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(form->Label7->text(), QStringLiteral("---"));
+    QCOMPARE(form->JvGradientProgressBar1->value(), 0);
+    QCOMPARE(form->StringGrid1->currentIndex().row(), 1);
+    QCOMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
+  }
+
+  void failedRowsAreMarkedAndCounted() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/bad.avi"), QStringLiteral("/v/good.avi"),
+                    QStringLiteral("/v/crash.avi")});
+    form->G1Click();
+    QCOMPARE(Calls().size(), 3);
+    const QStringList times = Column(*form, 1);
+    QVERIFY2(times[0].endsWith(QStringLiteral("失敗")), qPrintable(times[0]));
+    QVERIFY(!times[1].contains(QStringLiteral("失敗")));
+    QVERIFY2(times[2].endsWith(QStringLiteral("失敗")), qPrintable(times[2]));
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Warning);
+    QVERIFY2(LastMessage().contains(QStringLiteral("2")), qPrintable(LastMessage()));
+
+    // A second run does not stack the marks.
+    form->G1Click();
+    QCOMPARE(Column(*form, 1)[0].count(QStringLiteral("失敗")), 1);
+  }
+
+  void missingConverterIsReportedAndNothingRuns() {
+    QFile::remove(Path(QStringLiteral("ffmpeg")));
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a.avi")});
+    form->G1Click();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(LastMessage(), QStringLiteral("ffmpeg が morvex と同じフォルダにありません。"));
+    QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
+    QCOMPARE(Column(*form, 1), QStringList{QString()});
+  }
+
+  void emptyListOrEmptyPresetListRefusesToRun() {
+    auto form = MakeForm();
+    form->G1Click();  // nothing listed: nothing happens, nothing is said
+    QVERIFY(dialogs_.messages.isEmpty());
+    form->AddFiles({QStringLiteral("/v/a.avi")});
+    form->ComboBox2->setCurrentIndex(-1);
+    form->G1Click();
+    QVERIFY(Calls().isEmpty());
+    QCOMPARE(LastMessage(), QStringLiteral("「サイズ・ビットレート」が選択されていません。"));
+  }
+
+  void abortStopsTheRunAtOnce() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/one.avi"), QStringLiteral("/v/slow.avi"),
+                    QStringLiteral("/v/three.avi")});
+    bool aborting = false;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
+      if (form->JvCreateProcess1->Tag() != 1 || aborting) return;
+      aborting = true;
+      QTimer::singleShot(0, form.get(), [&] { form->S1Click(); });
+    });
+    form->G1Click();
+    QCOMPARE(Calls().size(), 2);
+    QCOMPARE(LastMessage(), QStringLiteral("処理を中断しました"));
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+    QVERIFY(!Column(*form, 1)[1].contains(QStringLiteral("失敗")));  // aborted, not failed
+    QCOMPARE(form->Label2->text(), QStringLiteral("00:00:00"));
+    QTRY_COMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
+  }
+
+  void guardsHoldDuringARunAndDropsJoinIt() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/slow.avi")});
+    bool checked = false;
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] {
+          QTimer::singleShot(0, form.get(), [&] {
+            dialogs_.openAnswer = {QStringLiteral("/v/added.avi")};
+            form->A1Click();  // refused while converting
+            form->D1Click();  // refused too
+            form->G1Click();  // a second run does not start
+            form->X1Click();  // the exit command does nothing
+            form->JvDragDrop1Drop({QStringLiteral("/v/dropped.avi")});  // a drop joins
+
+            checked = form->FileCount() == 2 && dialogs_.openFilters.isEmpty() && form->isVisible();
+            // Stop the slow converter; its row then counts as failed, the run goes on.
+            form->JvCreateProcess1->Terminate();
+          });
+        },
+        Qt::SingleShotConnection);
+    form->show();
+    form->G1Click();
+    QVERIFY(checked);
+    QCOMPARE(Calls(),
+             (QStringList{QStringLiteral("/v/slow.avi"), QStringLiteral("/v/dropped.avi")}));
+    QVERIFY(form->isVisible());
+  }
+
+  void closeDuringARunWaitsForTheEnd() {
+    auto form = MakeForm();
+    form->show();
+    form->AddFiles({QStringLiteral("/v/slow.avi"), QStringLiteral("/v/two.avi")});
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] {
+          QTimer::singleShot(0, form.get(), [&] {
+            form->close();
+            QVERIFY(form->isVisible());
+            QCOMPARE(closed.count(), 0);
+            form->JvCreateProcess1->Terminate();
+          });
+        },
+        Qt::SingleShotConnection);
+    form->G1Click();
+    QCOMPARE(Calls().size(), 2);  // the run went on to its last row
+    QCOMPARE(closed.count(), 1);  // and the window closed after its end
+  }
+
+  void unattendedRunConvertsQuietlyAndReportsItsOutcome() {
+    {
+      auto form = MakeForm({"/v/a.avi", "/v/b.avi"});
+      form->AddCommandLineFiles();
+      QSignalSpy closed(form.get(), &TForm1::closed);
+      form->FormActivate();
+      QCOMPARE(Calls().size(), 2);
+      QVERIFY(dialogs_.messages.isEmpty());
+      QCOMPARE(closed.count(), 1);
+      QCOMPARE(form->ExitCode(), 0);
+      QCOMPARE(form->Label7->text(), QStringLiteral("100"));  // left as the run left it
+    }
+    {
+      auto form = MakeForm({"/v/bad.avi", "/v/b.avi"});
+      form->AddCommandLineFiles();
+      form->FormActivate();
+      QCOMPARE(form->ExitCode(), 1);
+    }
+  }
+
+  void startFailureIsShownAndTheUnattendedWindowStaysOpen() {
+    Write(QStringLiteral("ffmpeg"), "not a program", true);
+    auto form = MakeForm({"/v/a.avi"});
+    form->AddCommandLineFiles();
+    form->show();
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    form->FormActivate();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+    QVERIFY(!LastMessage().isEmpty());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(form->ExitCode(), 1);
+    QCOMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
+  }
+};
+
+QTEST_MAIN(TForm1RunTest)
+#include "tform1_run_test.moc"
