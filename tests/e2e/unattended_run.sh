@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Runs the real program unattended (file arguments) against Debian's ffmpeg, the way a user
+# would start it from a file manager or a script, and checks its outputs and exit status.
+#
+# usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
+#   CASE             awkward-names | corrupt-first | no-converter
+#   PROGRAM          the built morvex executable
+#   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
+#
+# Each case builds its own program folder, home folder (the output folder when no settings
+# are saved) and input clips in a fresh temporary folder.
+set -uo pipefail
+
+readonly run_limit=40  # seconds; the conversions themselves take about one
+
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  exit 1
+}
+
+(($# == 3)) || {
+  echo "usage: $0 CASE PROGRAM RUNNABLE_FOLDER" >&2
+  exit 2
+}
+case_name=$1
+program=$2
+runnable=$3
+
+command -v ffprobe >/dev/null || fail "ffprobe is not installed (Debian package ffmpeg)"
+[[ -x $program ]] || fail "no program at $program"
+[[ -f $runnable/setting.ini ]] || fail "no setting.ini in $runnable"
+[[ -x $runnable/ffmpeg ]] || fail "no ffmpeg link in $runnable: was ffmpeg installed when the build was configured?"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvex-e2e.XXXXXX") || fail "cannot make a temporary folder"
+trap 'rm -rf "$work"' EXIT
+app=$work/app
+home=$work/home
+inputs=$work/in
+mkdir -p "$app" "$home" "$inputs" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# The program finds its presets and converter beside its own resolved path, so it is copied,
+# not linked; the converter link is copied as a link.
+cp "$program" "$app/morvex" || fail "cannot copy the program"
+cp "$runnable/setting.ini" "$app/" || fail "cannot copy setting.ini"
+if [[ $case_name != no-converter ]]; then
+  cp -P "$runnable/ffmpeg" "$app/ffmpeg" || fail "cannot copy the ffmpeg link"
+fi
+
+make_clip() {
+  "$runnable/ffmpeg" -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 \
+    -f lavfi -i sine=frequency=440 -t 1 -shortest -y "$1" ||
+    fail "ffmpeg could not make the test clip $1"
+}
+
+# Runs morvex with the given files; sets $status and leaves its error stream in $work/stderr.
+run_morvex() {
+  (cd "$work" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+    XDG_RUNTIME_DIR=$work/runtime timeout --kill-after=5 "$run_limit" "$app/morvex" "$@") \
+    >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  if ((status == 124 || status == 137)); then
+    sed 's/^/  morvex: /' "$work/stderr" >&2
+    fail "morvex did not end within $run_limit s: an unattended run must never wait for a user"
+  fi
+}
+
+# Checks that ffprobe reads FILE as a clip of about one second with video and audio.
+expect_clip() {
+  local file=$1 probe
+  [[ -f $file ]] || fail "expected output missing: $file (home holds: $(ls -A "$home"))"
+  probe=$(ffprobe -v error -show_entries stream=codec_type:format=duration -of default=nw=1 \
+    "$file") || fail "ffprobe cannot read $file"
+  grep -qx 'codec_type=video' <<<"$probe" || fail "no video stream in $file: $probe"
+  grep -qx 'codec_type=audio' <<<"$probe" || fail "no audio stream in $file: $probe"
+  awk -F= '$1 == "duration" { ok = ($2 > 0.8 && $2 < 1.3) } END { exit !ok }' <<<"$probe" ||
+    fail "duration of $file is not about 1 s: $probe"
+}
+
+# The outputs in the home folder, hidden entries (the toolkit's own) left out.
+outputs() {
+  (cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name '.*' -printf '%f\n' | LC_ALL=C sort)
+}
+
+case $case_name in
+  awkward-names)
+    # Characters that a command line through a shell would take apart or expand.
+    first="clip one 'single' \"double\" \$HOME \`uname\` 動画"
+    second="二本目 \$(touch pwned) back\\slash it's"
+    make_clip "$inputs/$first.avi"
+    make_clip "$inputs/$second.avi"
+    run_morvex "$inputs/$first.avi" "$inputs/$second.avi"
+    ((status == 0)) || fail "exit status $status, expected 0 (stderr: $(cat "$work/stderr"))"
+    expect_clip "$home/$first.mp4"
+    expect_clip "$home/$second.mp4"
+    expected=$(printf '%s\n' "$first.mp4" "$second.mp4" | LC_ALL=C sort)
+    [[ $(outputs) == "$expected" ]] || fail "unexpected files in the output folder: $(outputs)"
+    [[ ! -e $work/pwned && ! -e $app/pwned && ! -e $inputs/pwned ]] ||
+      fail "a file name was run as a command"
+    ;;
+
+  corrupt-first)
+    yes 'this is not a video' | head -c 65536 >"$inputs/bad.avi"
+    make_clip "$inputs/good.avi"
+    run_morvex "$inputs/bad.avi" "$inputs/good.avi"
+    ((status == 1)) || fail "exit status $status, expected 1 for a failed file"
+    expect_clip "$home/good.mp4"
+    ;;
+
+  no-converter)
+    make_clip "$inputs/good.avi"
+    run_morvex "$inputs/good.avi"
+    ((status == 1)) || fail "exit status $status, expected 1 without a converter"
+    [[ -z $(outputs) ]] || fail "something was written without a converter: $(outputs)"
+    # With nobody to read a box, the reason must still reach whoever started the program.
+    grep -q 'ffmpeg が morvex と同じフォルダにありません。' "$work/stderr" ||
+      fail "the missing converter was not reported (stderr: $(cat "$work/stderr"))"
+    ;;
+
+  *)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "PASS [$case_name]"

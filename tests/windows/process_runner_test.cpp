@@ -1,0 +1,164 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "runner/process_runner.h"
+
+using namespace morvex;
+
+namespace {
+
+struct Delivered {
+  std::string text;
+  bool startsOnNewLine;
+};
+
+}  // namespace
+
+class ProcessRunnerTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir folder_;
+
+  QString Script(const QString& name, const QByteArray& body) {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return path;
+  }
+
+  static QString Quoted(const QString& path) { return u'"' + path + u'"'; }
+
+  // Runs `commandLine` to its end and returns every delivery, checking that none comes
+  // after the runner reported ready.
+  static std::vector<Delivered> RunToEnd(ProcessRunner& runner, const QString& commandLine) {
+    std::vector<Delivered> delivered;
+    bool readyYet = false;
+    bool lateRead = false;
+    QObject context;
+    QObject::connect(&runner, &ProcessRunner::Read, &context, [&](const OutputDelivery& d) {
+      lateRead = lateRead || readyYet;
+      delivered.push_back({std::string(d.text), d.StartsOnNewLine});
+    });
+    QObject::connect(&runner, &ProcessRunner::ready, &context, [&] { readyYet = true; });
+    runner.SetCommandLine(commandLine);
+    runner.Run();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(readyYet, 20000); }();
+    QCoreApplication::processEvents();
+    [&] { QVERIFY(!lateRead); }();
+    return delivered;
+  }
+
+private slots:
+  void deliversMergedOutputByTheConsoleRules() {
+    // Standard error and output share one stream, in the order written; CR rewrites the
+    // line, and the end of the stream delivers what is left.
+    const QString script = Script(QStringLiteral("talk"),
+                                  "printf 'abc\\rxy\\n' >&2\n"
+                                  "printf 'out\\n'\n"
+                                  "printf 'tail'\n");
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered = RunToEnd(runner, Quoted(script));
+    std::string all;
+    for (const auto& d : delivered) all += d.text + "|";
+    QVERIFY2(all.find("xyc|") != std::string::npos, all.c_str());
+    QVERIFY2(all.find("out|") != std::string::npos, all.c_str());
+    QCOMPARE(delivered.back().text, std::string("tail"));
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
+    QVERIFY(runner.LastSucceeded());
+  }
+
+  void argumentsArriveAsQuotedWithoutAnyExpansion() {
+    const QString script =
+        Script(QStringLiteral("args"), "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered = RunToEnd(
+        runner, Quoted(script) + QStringLiteral(" \"a b\" \"\\$HOME\" '*' \"表 \\\"q\\\"\" `x`"));
+    QCOMPARE(QString::fromStdString(delivered.back().text),
+             QStringLiteral("[a b][$HOME][*][表 \"q\"][`x`]"));
+  }
+
+  void exitStatusAndCrashAreTold() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    RunToEnd(runner, Quoted(Script(QStringLiteral("fail"), "exit 3\n")));
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
+    QCOMPARE(runner.LastExitCode(), 3);
+    QVERIFY(!runner.LastSucceeded());
+    RunToEnd(runner, Quoted(Script(QStringLiteral("crash"), "kill -SEGV $$\n")));
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Crashed);
+    QVERIFY(!runner.LastSucceeded());
+  }
+
+  void runsAtIdlePriority() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered = RunToEnd(runner, Quoted(Script(QStringLiteral("nice"), "nice\n")));
+    QCOMPARE(delivered.front().text, std::string("19"));
+  }
+
+  void startFailuresRaiseWithTheSystemText() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
+    QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psReady);
+    runner.SetCommandLine(QStringLiteral("\"unclosed"));
+    QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
+    QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Terminate());  // nothing to end
+    try {
+      runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
+      runner.Run();
+    } catch (const ProcessRunnerError& error) {
+      QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("No such file")),
+               error.what());
+    }
+  }
+
+  void terminateKillsButStillDeliversAndRunWhileWaitingRaises() {
+    const QString script = Script(QStringLiteral("slow"), "printf 'started\\n'\nexec sleep 30\n");
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    std::vector<std::string> texts;
+    connect(&runner, &ProcessRunner::Read, this,
+            [&](const OutputDelivery& d) { texts.emplace_back(d.text); });
+    QSignalSpy ready(&runner, &ProcessRunner::ready);
+    runner.SetCommandLine(Quoted(script));
+    runner.Run();
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psWaiting);
+    QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
+    QTRY_VERIFY(!texts.empty());
+    runner.Terminate();
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psWaiting);  // until collected
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Killed);
+    QCOMPARE(texts.front(), std::string("started"));
+  }
+
+  void withoutRedirectNothingIsCaptured() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    runner.Console().redirect = false;
+    const auto delivered =
+        RunToEnd(runner, Quoted(Script(QStringLiteral("quiet"), "printf 'to the terminal\\n'\n")));
+    QVERIFY(delivered.empty());
+    QVERIFY(runner.LastSucceeded());
+  }
+
+  void aFloodWithoutLineEndsArrivesWhole() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered = RunToEnd(
+        runner,
+        Quoted(Script(QStringLiteral("flood"), "head -c 300000 /dev/zero | tr '\\\\0' x\n")));
+    QCOMPARE(delivered.back().text.size(), std::size_t{300000});
+    QVERIFY(!delivered.back().startsOnNewLine || delivered.size() == 1);
+  }
+};
+
+QTEST_MAIN(ProcessRunnerTest)
+#include "process_runner_test.moc"
