@@ -92,7 +92,9 @@ void ProgressTracker::TakePosition(std::string_view text, std::int64_t now, std:
 
   const auto elapsed = static_cast<float>(static_cast<long double>(now) -
                                           static_cast<long double>(state_.StartTime));
-  display.elapsed = FormatHms(elapsed);
+  // Before the first duration text there is no start: counting from calendar time 0
+  // would show decades.
+  if (state_.StartTime != 0) display.elapsed = FormatHms(elapsed);
 
   const float total = state_.TotalSeconds;
   if (!(total > 0)) {

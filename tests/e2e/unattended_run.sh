@@ -11,7 +11,7 @@
 # are saved) and input clips in a fresh temporary folder.
 set -uo pipefail
 
-readonly run_limit=40  # seconds; the conversions themselves take about one
+readonly run_limit=30  # seconds; the conversions themselves take about one
 
 fail() {
   echo "FAIL [$case_name]: $*" >&2
@@ -49,8 +49,8 @@ fi
 
 make_clip() {
   "$runnable/ffmpeg" -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 \
-    -f lavfi -i sine=frequency=440 -t 1 -shortest -y "$1" ||
-    fail "ffmpeg could not make the test clip $1"
+    -f lavfi -i sine=frequency=440 -t 1 -shortest -y "$1"
+  [[ -s $1 ]] || fail "ffmpeg could not make the test clip $1"
 }
 
 # Runs morvex with the given files; sets $status and leaves its error stream in $work/stderr.
@@ -62,6 +62,11 @@ run_morvex() {
   if ((status == 124 || status == 137)); then
     sed 's/^/  morvex: /' "$work/stderr" >&2
     fail "morvex did not end within $run_limit s: an unattended run must never wait for a user"
+  fi
+  # Under the sanitizers a fault can end the program with the very status a case expects.
+  if grep -qE 'Sanitizer|runtime error:' "$work/stderr"; then
+    cat "$work/stderr" >&2
+    fail "the sanitizers reported a fault"
   fi
 }
 

@@ -157,19 +157,27 @@ TEST(PresetCatalogue, ShippedPresetsAreComplete) {
   ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
   const ProfileReader reader = ProfileReader::FromFile(shipped, CodePage::Utf8());
   const PresetCatalogue catalogue = LoadPresetCatalogue(reader, CodePage::Utf8());
+  constexpr std::string_view kAbsent = "<absent>";
   for (const Id id : kPresetCategories) {
+    const std::string_view section = SectionName(id);
     const auto& entries = catalogue.Category(id).entries;
-    EXPECT_FALSE(entries.empty()) << SectionName(id);
-    // Nothing may sit beyond COUNT, where the program would never see it.
-    const std::string beyond = "LABEL" + std::to_string(entries.size());
-    EXPECT_EQ(reader.GetString(SectionName(id), beyond, "<none>"), "<none>") << SectionName(id);
+    EXPECT_FALSE(entries.empty()) << section;
+    // Every key below COUNT is written out (an empty parameter is deliberate), and none
+    // lies at COUNT, where the program would never see it.
+    const auto present = [&](std::string_view key, std::size_t i) {
+      return reader.GetString(section, std::string(key) + std::to_string(i), kAbsent) != kAbsent;
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_FALSE(entries[i].Label.empty()) << SectionName(id) << " " << i;
-      EXPECT_FALSE(entries[i].Param.empty()) << SectionName(id) << " " << i;
+      EXPECT_TRUE(present("LABEL", i) && present("PARAM", i)) << section << " " << i;
+      EXPECT_FALSE(entries[i].Label.empty()) << section << " " << i;
+      if (id != Id::Size) {
+        EXPECT_FALSE(entries[i].Param.empty()) << section << " " << i;
+      }
       if (id == Id::Container) {
         EXPECT_EQ(entries[i].Param.front(), '.') << i;
       }
     }
+    EXPECT_FALSE(present("LABEL", entries.size()) || present("PARAM", entries.size())) << section;
   }
 }
 

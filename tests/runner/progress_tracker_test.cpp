@@ -68,11 +68,11 @@ TEST(ProgressTracker, NeverComputesFromUnknownOrUnreadValues) {
   const std::string ten_seconds = "  Duration: 00:00:10.00, start: 0.000000, bitrate: 430 kb/s";
   const ProgressDisplay nothing;
   const std::vector<TrackCase> cases = {
-      {"before any duration the elapsed time counts from calendar time 0",
+      {"before any duration there is no start to count the elapsed time from",
        {},
        ProgressText("00:00:05.00"),
-       3725,
-       {std::nullopt, "---", "01:02:05", std::nullopt}},
+       kT + 10,
+       {std::nullopt, "---", std::nullopt, std::nullopt}},
       {"a zero duration shows no percentage",
        {"  Duration: 00:00:00.00, start: 0.000000"},
        ProgressText("00:00:05.00"),

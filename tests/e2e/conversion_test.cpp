@@ -1,0 +1,458 @@
+// The main window converting real clips with the system's ffmpeg: every shipped preset, an
+// abort in the middle of a long file, and a broken file among good ones.
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "app/directory_edit.h"
+#include "app/tform1.h"
+#include "recording_dialogs.h"
+#include "runner/gradient_progress_bar.h"
+#include "runner/process_runner.h"
+#include "runner/run_outcome.h"
+
+using namespace morvex;
+
+namespace {
+
+const QString kConverter = QString::fromUtf8(MORVEX_E2E_FFMPEG);
+const QString kProber = QString::fromUtf8(MORVEX_E2E_FFPROBE);
+const QString kShippedPresets = QString::fromUtf8(MORVEX_E2E_PRESETS);
+
+const QRegularExpression kClockText(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$"));
+
+struct ToolResult {
+  bool ended = false;  // ran to its end by itself
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+ToolResult RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  ToolResult result;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    result.err = "did not end: " + process.errorString().toUtf8();
+    return result;
+  }
+  result.ended = process.exitStatus() == QProcess::NormalExit;
+  result.status = process.exitCode();
+  result.out = process.readAllStandardOutput();
+  result.err = process.readAllStandardError();
+  return result;
+}
+
+// A test picture with a tone, as many seconds long as asked, in the container its name says.
+bool MakeClip(const QString& path, int seconds) {
+  const ToolResult made =
+      RunTool(kConverter,
+              {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-f"),
+               QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440"),
+               QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-shortest"),
+               QStringLiteral("-y"), path});
+  if (made.ended && made.status == 0 && QFileInfo(path).size() > 0) return true;
+  qWarning("cannot make %s: %s", qPrintable(path), made.err.constData());
+  return false;
+}
+
+// What ffprobe reads from a file.
+struct Probe {
+  bool readable = false;
+  QString problem;
+  QString video;  // codec name; empty without a video stream
+  QString audio;  // codec name; empty without an audio stream
+  int width = 0;
+  int height = 0;
+  double duration = 0;
+};
+
+Probe ProbeFile(const QString& path) {
+  Probe probe;
+  const ToolResult run = RunTool(
+      kProber, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                QStringLiteral("stream=codec_type,codec_name,width,height:format=duration"),
+                QStringLiteral("-of"), QStringLiteral("json"), path});
+  if (!run.ended || run.status != 0) {
+    probe.problem = QString::fromUtf8(run.err);
+    return probe;
+  }
+  const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+  for (const QJsonValue& value : root.value(QStringLiteral("streams")).toArray()) {
+    const QJsonObject stream = value.toObject();
+    const QString type = stream.value(QStringLiteral("codec_type")).toString();
+    const QString codec = stream.value(QStringLiteral("codec_name")).toString();
+    if (type == QStringLiteral("video") && probe.video.isEmpty()) {
+      probe.video = codec;
+      probe.width = stream.value(QStringLiteral("width")).toInt();
+      probe.height = stream.value(QStringLiteral("height")).toInt();
+    } else if (type == QStringLiteral("audio") && probe.audio.isEmpty()) {
+      probe.audio = codec;
+    }
+  }
+  probe.duration = root.value(QStringLiteral("format"))
+                       .toObject()
+                       .value(QStringLiteral("duration"))
+                       .toString()
+                       .toDouble();
+  probe.readable = true;
+  return probe;
+}
+
+QString Describe(const Probe& probe) {
+  if (!probe.readable) return QStringLiteral("unreadable: ") + probe.problem;
+  return QStringLiteral("video %1 %2x%3, audio %4, %5 s")
+      .arg(probe.video)
+      .arg(probe.width)
+      .arg(probe.height)
+      .arg(probe.audio)
+      .arg(probe.duration);
+}
+
+QStringList Column(const TForm1& form, int column) {
+  QStringList cells;
+  auto* model = form.StringGrid1->model();
+  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
+  return cells;
+}
+
+QByteArray Digest(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// One conversion with the shipped presets, named by their labels, and what ffprobe should
+// find in its output. A null codec means the source's own stream, copied.
+struct PresetRun {
+  const char* video;
+  const char* audio;
+  const char* size;
+  const char* container;
+  const char* videoCodec;
+  const char* audioCodec;  // "" when the output has no sound
+  int width;               // 0: the source's size
+  int height;
+};
+
+// Together these select every entry of every list at least once, each with partners that
+// can go into the same container.
+const PresetRun kPresetRuns[] = {
+    {"H.264 (libx264)", "AAC 128kbps", "元のサイズ (ビットレートはコーデック既定)", "MP4 (.mp4)",
+     "h264", "aac", 0, 0},
+    {"H.264 高速 (libx264 veryfast)", "AAC 192kbps", "1920x1080 8Mbps", "MP4 (.mp4)", "h264", "aac",
+     1920, 1080},
+    {"H.265/HEVC (libx265)", "MP3 192kbps (libmp3lame)", "640x360 500kbps", "Matroska (.mkv)",
+     "hevc", "mp3", 640, 360},
+    {"H.265/HEVC (libx265)", "AAC 128kbps", "元のサイズ 1Mbps", "MP4 (.mp4)", "hevc", "aac", 0, 0},
+    {"VP9 (libvpx-vp9)", "Opus 96kbps (libopus)", "640x480 1Mbps", "WebM (.webm)", "vp9", "opus",
+     640, 480},
+    {"AV1 (libaom-av1)", "Opus 128kbps (libopus)", "854x480 1Mbps", "WebM (.webm)", "av1", "opus",
+     854, 480},
+    {"映像はそのまま (コピー)", "音声はそのまま (コピー)", "元のサイズ 2Mbps", "Matroska (.mkv)",
+     nullptr, nullptr, 0, 0},
+    {"映像はそのまま (コピー)", "音声なし", "元のサイズ 4Mbps", "MP4 (.mp4)", nullptr, "", 0, 0},
+    {"H.264 高速 (libx264 veryfast)", "音声なし", "元のサイズ 8Mbps", "Matroska (.mkv)", "h264", "",
+     0, 0},
+    {"H.264 高速 (libx264 veryfast)", "AAC 128kbps", "1920x1080 4Mbps", "Matroska (.mkv)", "h264",
+     "aac", 1920, 1080},
+    {"H.264 (libx264)", "AAC 192kbps", "1280x720 4Mbps", "MP4 (.mp4)", "h264", "aac", 1280, 720},
+    {"H.264 高速 (libx264 veryfast)", "MP3 192kbps (libmp3lame)", "1280x720 2Mbps", "MP4 (.mp4)",
+     "h264", "mp3", 1280, 720},
+};
+
+}  // namespace
+
+class ConversionTest : public QObject {
+  Q_OBJECT
+
+private:
+  QTemporaryDir program_folder_;  // what lies beside the executable
+  std::unique_ptr<QTemporaryDir> work_;
+  RecordingDialogs dialogs_;
+
+  QString Work(const QString& name) const { return work_->filePath(name); }
+
+  std::unique_ptr<TForm1> MakeForm() {
+    MainWindowEnvironment environment;
+    environment.exePath = program_folder_.filePath(QStringLiteral("morvex")).toStdString();
+    environment.codePage = &CodePage::Utf8();
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    return std::make_unique<TForm1>(environment);
+  }
+
+  static void Trigger(TForm1& form, const char* command) {
+    QAction* action = form.findChild<QAction*>(QString::fromLatin1(command));
+    QVERIFY2(action != nullptr, command);
+    action->trigger();
+  }
+
+  static bool Select(QComboBox* list, const char* label) {
+    const int index = list->findText(QString::fromUtf8(label), Qt::MatchExactly);
+    if (index < 0) return false;
+    list->setCurrentIndex(index);
+    return true;
+  }
+
+  void VerifyProgressLineIdle(const TForm1& form) {
+    QCOMPARE(form.JvGradientProgressBar1->value(), 0);
+    QCOMPARE(form.Label1->text(), QString());
+    QCOMPARE(form.Label2->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(form.Label3->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(form.Label7->text(), QStringLiteral("---"));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY2(QFileInfo(kConverter).isExecutable(),
+             qPrintable(QStringLiteral("no ffmpeg at '%1': install Debian's ffmpeg (scripts/setup)")
+                            .arg(kConverter)));
+    QVERIFY2(QFileInfo(kProber).isExecutable(),
+             qPrintable(QStringLiteral("no ffprobe at '%1'").arg(kProber)));
+    QVERIFY(program_folder_.isValid());
+    QVERIFY(QFile::link(kConverter, program_folder_.filePath(QStringLiteral("ffmpeg"))));
+    QVERIFY(QFile::copy(kShippedPresets, program_folder_.filePath(QStringLiteral("setting.ini"))));
+  }
+
+  void init() {
+    work_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(work_->isValid());
+    dialogs_ = RecordingDialogs();
+  }
+
+  void everyShippedPresetConverts() {
+    const QString clip = Work(QStringLiteral("clip 試験.avi"));
+    QVERIFY(MakeClip(clip, 1));
+    const Probe source = ProbeFile(clip);
+    QVERIFY2(source.readable, qPrintable(source.problem));
+
+    auto form = MakeForm();
+    form->AddFiles({clip});
+    QComboBox* const lists[] = {form->ComboBox1, form->ComboBox4, form->ComboBox2, form->ComboBox5};
+    std::set<int> used[4];
+    int highestBar = 0;
+    QString percentSeen;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
+      highestBar = std::max(highestBar, form->JvGradientProgressBar1->value());
+      if (form->Label7->text() != QStringLiteral("---")) percentSeen = form->Label7->text();
+    });
+
+    int number = 0;
+    for (const PresetRun& run : kPresetRuns) {
+      const QString name = QStringLiteral("%1 %2 + %3 + %4 + %5")
+                               .arg(++number)
+                               .arg(QString::fromUtf8(run.video), QString::fromUtf8(run.audio),
+                                    QString::fromUtf8(run.size), QString::fromUtf8(run.container));
+      const char* labels[] = {run.video, run.audio, run.size, run.container};
+      for (int l = 0; l < 4; ++l) {
+        QVERIFY2(
+            Select(lists[l], labels[l]),
+            qPrintable(QStringLiteral("setting.ini has no entry ") + QString::fromUtf8(labels[l])));
+        used[l].insert(lists[l]->currentIndex());
+      }
+      const QString output = Work(QStringLiteral("out%1").arg(number));
+      QVERIFY(QDir().mkpath(output));
+      form->JvDirectoryEdit1->setText(output);
+      dialogs_.messages.clear();
+      highestBar = 0;
+      percentSeen.clear();
+
+      Trigger(*form, "G1");
+
+      QVERIFY2(dialogs_.messages.size() == 1, qPrintable(name));
+      QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
+      QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Information);
+      QVERIFY2(!Column(*form, 1).constFirst().contains(QStringLiteral("失敗")), qPrintable(name));
+      QVERIFY2(kClockText.match(Column(*form, 1).constFirst()).hasMatch(), qPrintable(name));
+      // The last progress text of a file puts the bar near its end; not always at 100, as
+      // ffmpeg's last position of a silent output is its last frame's start (0.92 of 1.04 s).
+      QVERIFY2(highestBar >= 80, qPrintable(name + QStringLiteral(": bar reached only ") +
+                                            QString::number(highestBar)));
+      QVERIFY2(percentSeen.toInt() >= 80, qPrintable(name + QStringLiteral(": ") + percentSeen));
+      VerifyProgressLineIdle(*form);
+
+      const QString extension = QString::fromUtf8(std::strchr(run.container, '('))
+                                    .mid(1)
+                                    .chopped(1);  // "MP4 (.mp4)" -> ".mp4"
+      const QStringList written = QDir(output).entryList(QDir::Files);
+      QVERIFY2(written == QStringList{QStringLiteral("clip 試験") + extension},
+               qPrintable(name + QStringLiteral(": wrote ") + written.join(QStringLiteral(", "))));
+      const Probe made = ProbeFile(QDir(output).filePath(written.constFirst()));
+      const QString got = name + QStringLiteral(": ") + Describe(made);
+      QVERIFY2(made.readable, qPrintable(got));
+      QVERIFY2(made.video == (run.videoCodec ? QString::fromLatin1(run.videoCodec) : source.video),
+               qPrintable(got));
+      QVERIFY2(made.audio == (run.audioCodec ? QString::fromLatin1(run.audioCodec) : source.audio),
+               qPrintable(got));
+      QVERIFY2(made.width == (run.width ? run.width : source.width), qPrintable(got));
+      QVERIFY2(made.height == (run.height ? run.height : source.height), qPrintable(got));
+      QVERIFY2(made.duration > 0.8 && made.duration < 1.3, qPrintable(got));
+    }
+
+    // A preset added to setting.ini needs a conversion above.
+    for (int l = 0; l < 4; ++l) {
+      for (int i = 0; i < lists[l]->count(); ++i) {
+        QVERIFY2(used[l].count(i) == 1,
+                 qPrintable(QStringLiteral("preset never converted: ") + lists[l]->itemText(i)));
+      }
+    }
+  }
+
+  void abortEndsALongConversionAtOnce() {
+    const QStringList clips = {Work(QStringLiteral("long.avi")), Work(QStringLiteral("next.avi")),
+                               Work(QStringLiteral("last.avi"))};
+    QVERIFY(MakeClip(clips[0], 60));
+    QVERIFY(MakeClip(clips[1], 1));
+    QVERIFY(MakeClip(clips[2], 1));
+    const QString output = Work(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+
+    auto form = MakeForm();
+    form->AddFiles(clips);
+    form->JvDirectoryEdit1->setText(output);
+    // A slow encoder at a big size: minutes of work for this clip.
+    QVERIFY(Select(form->ComboBox1, "H.264 (libx264)"));
+    QVERIFY(Select(form->ComboBox2, "1920x1080 8Mbps"));
+    QVERIFY(Select(form->ComboBox4, "AAC 128kbps"));
+    QVERIFY(Select(form->ComboBox5, "Matroska (.mkv)"));
+
+    QElapsedTimer sinceStart;
+    QElapsedTimer sinceAbort;
+    bool aborted = false;
+    bool progressMoved = false;
+    QString percentAtAbort;
+    QString elapsedAtAbort;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (aborted) return;
+      progressMoved = form->JvGradientProgressBar1->value() >= 1;
+      // Should the progress never move, the run is still ended, and the test fails below.
+      if (!progressMoved && !sinceStart.hasExpired(30000)) return;
+      aborted = true;
+      percentAtAbort = form->Label7->text();
+      elapsedAtAbort = form->Label2->text();
+      sinceAbort.start();
+      Trigger(*form, "S1");
+    });
+    sinceStart.start();
+    poll.start();
+    Trigger(*form, "G1");
+    const qint64 abortToReturn = sinceAbort.isValid() ? sinceAbort.elapsed() : -1;
+    poll.stop();
+
+    QVERIFY2(aborted, "the run ended before it could be aborted");
+    QVERIFY2(progressMoved, "the progress bar did not move within 30 s of conversion");
+    QVERIFY2(kClockText.match(elapsedAtAbort).hasMatch(), qPrintable(elapsedAtAbort));
+    QVERIFY2(percentAtAbort.toInt() >= 1, qPrintable(percentAtAbort));
+    // The run command returns at the abort, not when the file would have been done.
+    QVERIFY2(abortToReturn < 10000,
+             qPrintable(QStringLiteral("returned %1 ms after the abort").arg(abortToReturn)));
+
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理を中断しました"));
+    QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
+    QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Error);
+    VerifyProgressLineIdle(*form);
+
+    const QStringList times = Column(*form, 1);
+    QVERIFY2(kClockText.match(times[0]).hasMatch(), qPrintable(times[0]));  // aborted, not failed
+    QCOMPARE(times[1], QString());
+    QCOMPARE(times[2], QString());
+    QVERIFY(!QFile::exists(QDir(output).filePath(QStringLiteral("next.mkv"))));
+    QVERIFY(!QFile::exists(QDir(output).filePath(QStringLiteral("last.mkv"))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady,
+                              10000);
+    QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
+  }
+
+  void brokenFileFailsAloneAndIsCounted() {
+    const QStringList clips = {Work(QStringLiteral("good one.avi")),
+                               Work(QStringLiteral("bad.avi")),
+                               Work(QStringLiteral("good two.avi"))};
+    QVERIFY(MakeClip(clips[0], 1));
+    {
+      QFile bad(clips[1]);
+      QVERIFY(bad.open(QIODevice::WriteOnly));
+      for (int i = 0; i < 2048; ++i) bad.write("this is not a video, only text\n");
+    }
+    QVERIFY(MakeClip(clips[2], 1));
+    const QString output = Work(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+
+    auto form = MakeForm();
+    form->AddFiles(clips);
+    form->JvDirectoryEdit1->setText(output);
+    Trigger(*form, "G1");
+
+    const QStringList times = Column(*form, 1);
+    QVERIFY2(!times[0].contains(QStringLiteral("失敗")), qPrintable(times[0]));
+    QVERIFY2(times[1].endsWith(QStringLiteral("失敗")), qPrintable(times[1]));
+    QVERIFY2(!times[2].contains(QStringLiteral("失敗")), qPrintable(times[2]));
+    for (const QString& name : {QStringLiteral("good one.mp4"), QStringLiteral("good two.mp4")}) {
+      const Probe made = ProbeFile(QDir(output).filePath(name));
+      QVERIFY2(made.readable && !made.video.isEmpty() && !made.audio.isEmpty(),
+               qPrintable(name + QStringLiteral(": ") + Describe(made)));
+    }
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constFirst().text,
+             QString::fromStdString(CompletionWithFailuresText(1)));
+    QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
+    QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Warning);
+    VerifyProgressLineIdle(*form);
+  }
+
+  void outputOntoTheInputLeavesTheInputWhole() {
+    // The clip already has the container's extension and the output folder is its own
+    // folder, named directly or through a link.
+    const QString clip = Work(QStringLiteral("source.mp4"));
+    QVERIFY(MakeClip(clip, 1));
+    const QByteArray before = Digest(clip);
+    QVERIFY(QFile::link(work_->path(), Work(QStringLiteral("via link"))));
+
+    for (const QString& folder : {work_->path(), Work(QStringLiteral("via link"))}) {
+      dialogs_.messages.clear();
+      QFile::remove(clip + QStringLiteral(".mp4"));
+      auto form = MakeForm();
+      form->AddFiles({clip});
+      form->JvDirectoryEdit1->setText(folder);
+      Trigger(*form, "G1");
+
+      QCOMPARE(Digest(clip), before);
+      const Probe made = ProbeFile(clip + QStringLiteral(".mp4"));
+      QVERIFY2(made.readable && made.video == QStringLiteral("h264"),
+               qPrintable(folder + QStringLiteral(": ") + Describe(made)));
+      QCOMPARE(dialogs_.messages.size(), 1);
+      QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Information);
+    }
+  }
+};
+
+QTEST_MAIN(ConversionTest)
+#include "conversion_test.moc"
