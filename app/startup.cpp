@@ -51,7 +51,8 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
   windows.form1 = std::make_unique<TForm1>(environment);
   windows.form2 = std::make_unique<TForm2>();
   windows.form4 = std::make_unique<TForm4>();
-  windows.form5 = std::make_unique<TForm5>(windows.form1.get());
+  windows.form5 = std::make_unique<TForm5>(*windows.form1, windows.form1.get());
+  windows.form1->AttachSettingsDialog(windows.form5.get());
   windows.form6 = std::make_unique<TForm6>(windows.form1.get());
   QObject::connect(windows.form1.get(), &TForm1::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

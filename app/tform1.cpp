@@ -22,6 +22,7 @@
 #include "presets/profile_reader.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
+#include "settings/user_settings.h"
 
 namespace morvex {
 
@@ -63,6 +64,10 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
       exe_path_(environment.exePath),
       arguments_(environment.arguments),
       run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)),
+      store_(code_page_),
+      placement_(
+          *this, store_, "Form1",
+          [this](const std::string& message) { ShowError(QString::fromStdString(message)); }),
       tracker_(code_page_) {
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -85,7 +90,15 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  placement_.WindowDestroyed();
+  FormDestroy();
+  store_.Flush();
+}
+
+void TForm1::FormDestroy() {
+  SaveUserSettings();
+}
 
 void TForm1::BuildControls() {
   auto* client = new QWidget(this);
@@ -205,6 +218,10 @@ QComboBox* TForm1::AddList(QGroupBox* group, int x, int y, int visibleItems) {
 
 void TForm1::FormCreate() {
   paths_ = MakeAppPaths(exe_path_, path_style_, code_page_);
+  // The settings file is found in full Unicode, whatever the code page can spell.
+  store_.Load(
+      std::filesystem::path(std::u8string(exe_path_.begin(), exe_path_.end())).parent_path() /
+      "morvex.ini");
   setWindowTitle(kCaption);
   ResetProgressDisplay();
   StringGrid1->setColumnWidth(0, kPathColumnWidth);
@@ -233,17 +250,43 @@ void TForm1::LoadPresets(const std::string& presetFile) {
 }
 
 void TForm1::LoadUserSettings() {
-  // What an empty settings file gives: the first entry of each list, the home folder, and
-  // the batch options on. An index beyond a list leaves it without selection.
-  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox4, ComboBox5, ComboBox3})
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-  NewLine = true;
-  DosWindow = false;
-  Pause = true;
-  Force = false;
-  const QString dir = ThroughAnsi(code_page_, QDir::toNativeSeparators(QDir::homePath()));
+  const UserSettingsLoad loaded = morvex::LoadUserSettings(
+      store_,
+      DefaultOutputFolder(path_style_, QDir::toNativeSeparators(QDir::homePath()).toStdString()));
+  const UserSettings& values = loaded.settings;
+  // The code page decides what the folder can be, as it does for every path it builds.
+  const QString dir = ThroughAnsi(code_page_, QString::fromStdString(values.Dir));
+  const auto select = [](QComboBox* list, int index) {
+    // An index outside the list leaves it without selection.
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+  };
+  select(ComboBox1, values.videocodec);
+  select(ComboBox2, values.size);
+  select(ComboBox4, values.audiocodec);
+  select(ComboBox5, values.container);
+  NewLine = values.NewLine;
+  DosWindow = values.DosWindow;
+  Pause = values.Pause;
+  select(ComboBox3, values.EndFlag);
+  Force = values.Force;
   JvDirectoryEdit1->setInitialDir(dir);
   JvDirectoryEdit1->setText(dir);
+  for (const std::string& error : loaded.errors) ShowError(QString::fromStdString(error));
+}
+
+void TForm1::SaveUserSettings() {
+  UserSettings values;
+  values.Dir = JvDirectoryEdit1->text().toStdString();
+  values.videocodec = ComboBox1->currentIndex();
+  values.size = ComboBox2->currentIndex();
+  values.audiocodec = ComboBox4->currentIndex();
+  values.container = ComboBox5->currentIndex();
+  values.NewLine = NewLine;
+  values.DosWindow = DosWindow;
+  values.Pause = Pause;
+  values.EndFlag = ComboBox3->currentIndex();
+  values.Force = Force;
+  morvex::SaveUserSettings(store_, values);
 }
 
 int TForm1::FileCount() const {

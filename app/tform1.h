@@ -12,6 +12,9 @@
 #include "presets/command_line.h"
 #include "presets/preset_catalogue.h"
 #include "runner/progress_tracker.h"
+#include "settings/form_placement.h"
+#include "settings/ini_file_storage.h"
+#include "settings/tform5.h"
 
 class QAction;
 class QComboBox;
@@ -45,12 +48,20 @@ struct MainWindowEnvironment {
 // The main window: preset lists, output folder, end action, the file list and the progress
 // line, with the menu and tool bar through which every command is reached. Handlers keep the
 // names of the commands they serve; the rules themselves live in the cores.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public OptionsTarget {
   Q_OBJECT
 
 public:
   explicit TForm1(const MainWindowEnvironment& environment);
   ~TForm1() override;
+
+  // The settings store: read while this window is created, written when it is destroyed.
+  IniFileStorage& JvAppIniFileStorage1() { return store_; }
+  FormPlacement& JvFormStorage1() { return placement_; }
+
+  // The windows created after this one, which its commands show.
+  void AttachSettingsDialog(TForm5* form5) { form5_ = form5; }
+  void ApplyOptions(const OptionFlags& flags) override;
 
   RunMode runMode() const { return run_mode_; }
   const AppPaths& appPaths() const { return paths_; }
@@ -130,6 +141,8 @@ private:
   QGroupBox* AddGroup(int number, const QString& caption, int x, int y, GroupPicture picture);
   QComboBox* AddList(QGroupBox* group, int x, int y, int visibleItems);
   void LoadUserSettings();
+  void SaveUserSettings();
+  void FormDestroy();
   bool RunnerReady() const;
   void ShowError(const QString& message);
   bool PresetListsSelected();
@@ -143,6 +156,8 @@ private:
   std::vector<std::string> arguments_;
   RunMode run_mode_;
   AppPaths paths_;
+  IniFileStorage store_;
+  FormPlacement placement_;
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;
   ProgressTracker tracker_;
@@ -151,6 +166,7 @@ private:
   bool close_requested_ = false;
   bool unattended_converted_all_ = false;
   QEventLoop* run_wait_ = nullptr;
+  TForm5* form5_ = nullptr;
 };
 
 }  // namespace morvex

@@ -166,10 +166,20 @@ void TForm1::X1Click() {
   close();
 }
 
-// The batch export and the settings, about and version windows arrive with their own
-// subsystems.
-void TForm1::N2Click() {}
-void TForm1::D2Click() {}
+// The about and version windows arrive with their own subsystems.
+void TForm1::D2Click() {
+  if (form5_ == nullptr) return;
+  form5_->ShowFlags({NewLine, DosWindow, Pause, Force});
+  form5_->exec();
+}
+
+void TForm1::ApplyOptions(const OptionFlags& flags) {
+  NewLine = flags.NewLine;
+  DosWindow = flags.DosWindow;
+  Pause = flags.Pause;
+  Force = flags.Force;
+  ApplyConsoleMode();
+}
 void TForm1::A2Click() {}
 void TForm1::ffmpeg1Click() {}
 
@@ -189,6 +199,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
+  placement_.WindowShowing();
   QMainWindow::showEvent(event);
   // The unattended run starts once the window is on screen. It must not wait for the
   // window manager to activate the window: some never do for a window that was not clicked.
@@ -203,7 +214,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
-  if (event->isAccepted()) emit closed();
+  if (!event->isAccepted()) return;
+  placement_.WindowClosed();
+  emit closed();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

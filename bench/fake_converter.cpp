@@ -58,21 +58,45 @@ bool WriteAll(const char* data, std::size_t size) {
   return true;
 }
 
-// Appends the progress line for `frame` of a file of kDurationSeconds at 25 fps, where
-// `fraction` of the file is done.
-void AppendProgress(std::string& out, long frame, double fraction) {
-  const double seconds = fraction * kDurationSeconds;
-  const int hours = static_cast<int>(seconds / 3600);
-  const int minutes = static_cast<int>(seconds / 60) % 60;
-  const double rest = seconds - hours * 3600.0 - minutes * 60.0;
-  char line[160];
-  const int length =
-      std::snprintf(line, sizeof line,
-                    "frame=%6ld fps=%4.0f q=28.0 size=%8ldkB time=%02d:%02d:%05.2f "
-                    "bitrate=%7.1fkbits/s speed=%5.2fx    \r",
-                    frame, 250.0, frame * 5, hours, minutes, rest, 1205.3, 9.87);
-  out.append(line, static_cast<std::size_t>(length));
+// Writes `value` into `field`, right-aligned: zero-padded or blank-padded.
+void PutNumber(char* field, int width, long value, char pad) {
+  for (int i = width - 1; i >= 0; --i) {
+    field[i] = value > 0 || i == width - 1 ? static_cast<char>('0' + value % 10) : pad;
+    value /= 10;
+  }
 }
+
+// A progress line as the converter prints it, rewritten in place: formatting every line
+// anew would make this program, not the window, the bottleneck of the flood.
+class ProgressLine {
+public:
+  ProgressLine() {
+    frame_ = text_.find("frame=") + 6;
+    size_ = text_.find("size=") + 5;
+    time_ = text_.find("time=") + 5;
+  }
+
+  // The line for `frame` of a file of kDurationSeconds, `fraction` of which is done.
+  std::string_view For(long frame, double fraction) {
+    const auto centiseconds = static_cast<long>(fraction * kDurationSeconds * 100);
+    const long seconds = centiseconds / 100;
+    PutNumber(&text_[frame_], 6, frame, ' ');
+    PutNumber(&text_[size_], 8, frame * 5, ' ');
+    PutNumber(&text_[time_], 2, seconds / 3600, '0');
+    PutNumber(&text_[time_ + 3], 2, seconds / 60 % 60, '0');
+    PutNumber(&text_[time_ + 6], 2, seconds % 60, '0');
+    PutNumber(&text_[time_ + 9], 2, centiseconds % 100, '0');
+    return text_;
+  }
+
+private:
+  std::string text_ =
+      "frame=     0 fps=250 q=28.0 size=       0kB time=00:00:00.00 bitrate=1205.3kbits/s "
+      "speed=9.87x    \r";
+  std::size_t frame_;
+  std::size_t size_;
+  std::size_t time_;
+};
 
 void AppendLog(std::string& out, long frame) {
   char line[160];
@@ -90,13 +114,13 @@ int Flood(std::size_t total) {
   chunk.append(kBanner);
   std::size_t sent = 0;
   long frame = 0;
+  ProgressLine progress;
   while (sent < total) {
     while (chunk.size() < kChunkBytes) {
       ++frame;
       // The position runs from the start to the end of the file over the whole flood.
-      const double fraction =
-          static_cast<double>(sent + chunk.size()) / static_cast<double>(total);
-      AppendProgress(chunk, frame, std::min(fraction, 1.0));
+      const double fraction = static_cast<double>(sent + chunk.size()) / static_cast<double>(total);
+      chunk.append(progress.For(frame, std::min(fraction, 1.0)));
       if (frame % kProgressPerLogLine == 0) AppendLog(chunk, frame);
     }
     const std::size_t size = std::min(chunk.size(), total - sent);
@@ -109,8 +133,9 @@ int Flood(std::size_t total) {
 
 int Quick() {
   std::string text(kBanner);
+  ProgressLine progress;
   for (int i = 1; i <= kQuickProgressLines; ++i) {
-    AppendProgress(text, i * 3000L, static_cast<double>(i) / kQuickProgressLines);
+    text.append(progress.For(i * 3000L, static_cast<double>(i) / kQuickProgressLines));
   }
   text.append(
       "\nvideo:50123kB audio:9378kB subtitle:0kB other streams:0kB global headers:0kB "

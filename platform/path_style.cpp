@@ -23,6 +23,10 @@ std::string_view ConverterFileName(PathStyle style) {
   return style == PathStyle::Windows ? "ffmpeg.exe" : "ffmpeg";
 }
 
+std::string DefaultOutputFolder(PathStyle style, std::string_view home) {
+  return style == PathStyle::Windows ? std::string("D:\\") : std::string(home);
+}
+
 std::string_view MissingConverterText(PathStyle style) {
   return style == PathStyle::Windows ? "ffmpeg.exe が morvex.exe と同じフォルダにありません。"
                                      : "ffmpeg が morvex と同じフォルダにありません。";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace morvex {
@@ -19,6 +20,10 @@ char FolderSeparator(PathStyle style);
 
 // The converter's file name beside our executable.
 std::string_view ConverterFileName(PathStyle style);
+
+// The output folder before the user chose one: the D drive's root on Windows, the user's
+// home folder (given) elsewhere.
+std::string DefaultOutputFolder(PathStyle style, std::string_view home);
 
 // What the user is told when the converter is not beside the program (UTF-8).
 std::string_view MissingConverterText(PathStyle style);

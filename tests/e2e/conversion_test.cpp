@@ -243,6 +243,8 @@ private slots:
     work_ = std::make_unique<QTemporaryDir>();
     QVERIFY(work_->isValid());
     dialogs_ = RecordingDialogs();
+    // Each test starts from the shipped defaults, not from the choices the last one saved.
+    QFile::remove(program_folder_.filePath(QStringLiteral("morvex.ini")));
   }
 
   void everyShippedPresetConverts() {

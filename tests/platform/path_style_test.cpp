@@ -16,6 +16,8 @@ TEST(PathStyle, DelimitersAndSeparators) {
   EXPECT_EQ(FolderSeparator(PathStyle::Posix), '/');
   EXPECT_EQ(ConverterFileName(PathStyle::Windows), "ffmpeg.exe");
   EXPECT_EQ(ConverterFileName(PathStyle::Posix), "ffmpeg");
+  EXPECT_EQ(DefaultOutputFolder(PathStyle::Windows, "/home/u"), "D:\\");
+  EXPECT_EQ(DefaultOutputFolder(PathStyle::Posix, "/home/u"), "/home/u");
 }
 
 }  // namespace

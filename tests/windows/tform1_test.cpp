@@ -78,6 +78,7 @@ private slots:
   void init() {
     dialogs_ = RecordingDialogs();
     QFile::remove(folder_.filePath(QStringLiteral("setting.ini")));
+    QFile::remove(folder_.filePath(QStringLiteral("morvex.ini")));
   }
 
   void startsWithIdleProgressAndOneEmptyRow() {

@@ -1,0 +1,46 @@
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/file_list_model.h"
+#include "app/tform1.h"
+#include "app/user_dialogs.h"
+#include "platform/atomic_file.h"
+#include "presets/script_export.h"
+
+namespace morvex {
+
+namespace {
+
+// The dialog's answer names the file in Unicode; going through the code page would lose
+// the characters it lacks and name another file.
+std::filesystem::path FileSystemPath(const QString& name) {
+  return std::filesystem::path(name.toStdU16String());
+}
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void TForm1::N2Click() {
+  if (FileCount() == 0 || !RunnerReady()) return;
+  if (!PresetListsSelected()) return;
+
+  const QString target = dialogs_.AskSaveFile(this, FromUtf8(ScriptFileFilter(path_style_)),
+                                              FromUtf8(ScriptFileSuffix(path_style_)));
+  if (target.isEmpty()) return;
+
+  std::vector<std::string> commands;
+  for (int row = 0; row < files_->rowCount(); ++row)
+    commands.push_back(BuildCommandLine(row, true).command_line);
+  const std::string script = BuildScript(commands, Pause, path_style_, code_page_);
+  if (!WriteFileAtomically(FileSystemPath(target), script, ScriptFileMode(path_style_))) {
+    dialogs_.ShowMessage(this, QStringLiteral("ファイルを作ることができません"),
+                         QStringLiteral("エラー"), MessageIcon::Error);
+  }
+}
+
+}  // namespace morvex

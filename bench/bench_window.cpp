@@ -1,0 +1,44 @@
+#include "bench/bench_window.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "app/directory_edit.h"
+
+namespace morvex::bench {
+
+BenchWindow::BenchWindow(const QString& converter, const QString& presetFile) {
+  if (!folder_.isValid()) throw std::runtime_error("Cannot make a temporary folder");
+  if (!QFile::copy(presetFile, folder_.filePath(QStringLiteral("setting.ini"))))
+    throw std::runtime_error("Cannot copy " + presetFile.toStdString());
+  if (!QFile::link(converter, folder_.filePath(QStringLiteral("ffmpeg"))))
+    throw std::runtime_error("Cannot link the converter " + converter.toStdString());
+  QDir(folder_.path()).mkdir(QStringLiteral("out"));
+
+  form_ = MakeProgramWindow(folder_.filePath(QStringLiteral("morvex")).toStdString(), {}, dialogs_);
+  // Outputs, were any written, stay in the temporary folder.
+  form_->JvDirectoryEdit1->setText(folder_.filePath(QStringLiteral("out")));
+}
+
+std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
+                                          const std::vector<std::string>& arguments,
+                                          UserDialogs& dialogs) {
+  MainWindowEnvironment environment;
+  environment.exePath = exePath;
+  environment.arguments = arguments;
+  environment.codePage = &CodePage::System();
+  environment.dialogs = &dialogs;
+  return std::make_unique<TForm1>(environment);
+}
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace morvex::bench

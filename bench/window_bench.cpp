@@ -1,0 +1,325 @@
+// Drives a real main window the way the user would, and measures it.
+//
+//   morvex_window_bench commands EXE FILES...
+//       Prints the converter command line the program at EXE builds for each file, one a
+//       line, with the presets and the output folder it would start with.
+//   morvex_window_bench flood CONVERTER [BYTES] [RUNS]
+//       One file through a converter that floods its output (default 100,000,000 bytes),
+//       RUNS times (default 5): how fast the window takes the text in, and the longest
+//       time it handles no event meanwhile.
+//   morvex_window_bench memory CONVERTER [FILES] [ROWS]
+//       FILES listed files (default 10000) run through a converter that ends at once;
+//       ROWS > 0 aborts the run after that many rows (default 0: every row). Reports the
+//       peak resident memory of this process.
+//
+// Results are printed for people, and once more as "RESULT name=value" lines for scripts.
+// The converter is expected to be bench's fake: its mode goes to it through the environment.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "bench/bench_window.h"
+#include "bench/event_gap_probe.h"
+#include "bench/process_figures.h"
+#include "runner/process_runner.h"
+
+using namespace morvex;
+using namespace morvex::bench;
+
+namespace {
+
+constexpr double kBytesPerMb = 1e6;
+constexpr std::int64_t kDefaultFloodBytes = 100'000'000;
+constexpr int kDefaultFloodRuns = 5;
+constexpr int kDefaultFiles = 10'000;
+constexpr int kSettleMs = 300;
+// The control loops are watched at least this long, and at most this long.
+constexpr int kMinControlMs = 2'000;
+constexpr int kMaxControlMs = 5'000;
+constexpr std::int64_t kBusyHandlerNs = 50'000;
+
+QString PresetFile() {
+  return QStringLiteral(MORVEX_BENCH_DATA_DIR "/setting.ini");
+}
+
+void Result(const char* name, double value) {
+  std::printf("RESULT %s=%.3f\n", name, value);
+}
+
+double Mb(std::int64_t kb) {
+  return static_cast<double>(kb) / 1024.0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the run command from inside the application's event loop, as a click would, and
+// returns its wall time in seconds. `before` and `after` run right around it.
+template <typename Before, typename After>
+double TimedRun(TForm1& form, Before before, After after) {
+  double seconds = 0;
+  QTimer::singleShot(0, &form, [&] {
+    before();
+    QElapsedTimer wall;
+    wall.start();
+    form.Invoke(&TForm1::G1Click);
+    seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    after();
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  return seconds;
+}
+
+void PrintGap(const char* title, const EventGapProbe::Gap& gap) {
+  std::printf(
+      "  %-27s %8.1f ms, ending %.0f ms in: running %.1f, waiting for a processor "
+      "%.1f, asleep or blocked %.1f\n",
+      title, gap.Ms(), gap.EndMs(), gap.RunningMs(), gap.WaitingForCpuMs(), gap.BlockedMs());
+}
+
+// The same probe on the same thread while no window work runs, for as long as the run took
+// (within limits): an idle event loop, and one kept busy by handlers of 50 us each. Their
+// longest gaps are what this machine alone does to a thread that never holds up its loop.
+struct Controls {
+  int watchedMs = 0;
+  EventGapProbe::Gap idle;
+  EventGapProbe::Gap busy;
+};
+
+Controls WatchControls(double runSeconds) {
+  Controls controls;
+  controls.watchedMs =
+      std::clamp(static_cast<int>(runSeconds * 1000), kMinControlMs, kMaxControlMs);
+  EventGapProbe probe;
+  probe.Start();
+  Settle(controls.watchedMs);
+  probe.Stop();
+  controls.idle = probe.Longest();
+
+  QTimer busy;
+  busy.setInterval(0);
+  QObject::connect(&busy, &QTimer::timeout, [] {
+    QElapsedTimer spin;
+    spin.start();
+    while (spin.nsecsElapsed() < kBusyHandlerNs) {
+    }
+  });
+  busy.start();
+  probe.Start();
+  Settle(controls.watchedMs);
+  probe.Stop();
+  busy.stop();
+  controls.busy = probe.Longest();
+  return controls;
+}
+
+void PrintControls(const Controls& controls) {
+  std::printf("  for comparison, watched for %d ms each:\n", controls.watchedMs);
+  PrintGap("idle event loop", controls.idle);
+  PrintGap("loop of 50 us handlers", controls.busy);
+}
+
+void PrintMethod() {
+  std::printf(
+      "  method: a 1 ms precise QTimer on the window's thread stamps each firing; the\n"
+      "          longest interval between two firings is the longest stretch without any\n"
+      "          event handled (nested event loops included). Intervals are split by\n"
+      "          /proc/thread-self/schedstat into running / waiting for a processor / the\n"
+      "          rest; time the virtual machine's host takes away shows in any of them.\n");
+}
+
+int Commands(const std::string& exe, const std::vector<std::string>& files) {
+  QuietDialogs dialogs;
+  auto form = MakeProgramWindow(exe, files, dialogs);
+  form->AddCommandLineFiles();
+  for (int row = 0; row < form->FileCount(); ++row)
+    std::cout << form->BuildCommandLine(row, false).command_line << '\n';
+  return 0;
+}
+
+int Flood(const QString& converter, std::int64_t bytes, int runs) {
+  BenchWindow window(converter, PresetFile());
+  TForm1& form = window.form();
+  form.AddFiles({window.folder() + QStringLiteral("/input.mp4")});
+  form.show();
+  Settle(kSettleMs);
+
+  qputenv("MORVEX_FAKE_CONVERTER", "flood");
+  qputenv("MORVEX_FAKE_BYTES", QByteArray::number(static_cast<qlonglong>(bytes)));
+  std::int64_t deliveries = 0;
+  QObject::connect(form.JvCreateProcess1, &ProcessRunner::Read,
+                   [&deliveries](const OutputDelivery&) { ++deliveries; });
+  // The progress line as the converter's end leaves it; the run's end resets it after.
+  QString percentAtEnd;
+  QObject::connect(form.JvCreateProcess1, &ProcessRunner::ready, &form,
+                   [&] { percentAtEnd = form.Label7->text(); });
+
+  const double mb = static_cast<double>(bytes) / kBytesPerMb;
+  std::printf("Output flood: %.1f MB of converter text (1 MB = 10^6 bytes) per run, %d runs\n", mb,
+              runs);
+  std::vector<double> rates;
+  std::vector<double> gaps;
+  double totalSeconds = 0;
+  EventGapProbe::Gap worst;
+  for (int run = 1; run <= runs; ++run) {
+    deliveries = 0;
+    EventGapProbe probe;
+    double ownCpu = 0;
+    double childCpu = 0;
+    const double seconds = TimedRun(
+        form,
+        [&] {
+          ownCpu = OwnCpuSeconds();
+          childCpu = ChildrenCpuSeconds();
+          probe.Start();
+        },
+        [&] {
+          probe.Stop();
+          ownCpu = OwnCpuSeconds() - ownCpu;
+          childCpu = ChildrenCpuSeconds() - childCpu;
+        });
+    totalSeconds += seconds;
+    rates.push_back(mb / seconds);
+    gaps.push_back(probe.Longest().Ms());
+    if (probe.Longest().wallNs > worst.wallNs) worst = probe.Longest();
+    std::printf(
+        "  run %d: %.3f s, %6.1f MB/s, %lld texts, processor %.3f s window / %.3f s "
+        "converter, longest gap %.1f ms, gaps > 16/50/100 ms: %lld/%lld/%lld\n",
+        run, seconds, mb / seconds, static_cast<long long>(deliveries), ownCpu, childCpu,
+        probe.Longest().Ms(), static_cast<long long>(probe.GapsOver16Ms()),
+        static_cast<long long>(probe.GapsOver50Ms()),
+        static_cast<long long>(probe.GapsOver100Ms()));
+  }
+  const Controls controls = WatchControls(totalSeconds);
+
+  std::printf("  taken in, median             %8.1f MB/s   (target >= 50 MB/s)\n", Median(rates));
+  std::printf("  longest event gap, median    %8.1f ms     (target <= 50 ms)\n", Median(gaps));
+  PrintGap("worst gap of all runs", worst);
+  PrintControls(controls);
+  PrintMethod();
+  std::printf("  end of last run: percentage shown \"%s\", then the message \"%s\"\n",
+              percentAtEnd.toUtf8().constData(), window.dialogs().lastMessage.toUtf8().constData());
+  Result("flood_mb_per_s", Median(rates));
+  Result("flood_longest_gap_ms", Median(gaps));
+  Result("flood_worst_gap_ms", worst.Ms());
+  Result("flood_idle_control_gap_ms", controls.idle.Ms());
+  Result("flood_busy_control_gap_ms", controls.busy.Ms());
+  return 0;
+}
+
+int Memory(const QString& converter, int files, int rows) {
+  const MemoryFigures atStart = ReadMemoryFigures();
+  BenchWindow window(converter, PresetFile());
+  TForm1& form = window.form();
+
+  QStringList paths;
+  paths.reserve(files);
+  const QString pattern = window.folder() + QStringLiteral("/ビデオ/2024 夏の旅行/clip_%1.mp4");
+  for (int i = 0; i < files; ++i) paths << pattern.arg(i, 5, 10, QLatin1Char('0'));
+  QElapsedTimer adding;
+  adding.start();
+  form.AddFiles(paths);
+  const double addMs = static_cast<double>(adding.nsecsElapsed()) / 1e6;
+  form.show();
+  Settle(kSettleMs);
+  const MemoryFigures listed = ReadMemoryFigures();
+
+  qputenv("MORVEX_FAKE_CONVERTER", "quick");
+  int done = 0;
+  QObject::connect(form.JvCreateProcess1, &ProcessRunner::ready, &form, [&] {
+    ++done;
+    // Queued, so that it lands in the wait for the next row's converter.
+    if (rows > 0 && done == rows)
+      QTimer::singleShot(0, &form, [&form] { form.Invoke(&TForm1::S1Click); });
+  });
+  EventGapProbe probe;
+  double ownCpu = 0;
+  const double seconds = TimedRun(
+      form,
+      [&] {
+        ownCpu = OwnCpuSeconds();
+        probe.Start();
+      },
+      [&] {
+        probe.Stop();
+        ownCpu = OwnCpuSeconds() - ownCpu;
+      });
+  const MemoryFigures atEnd = ReadMemoryFigures();
+  const Controls controls = WatchControls(seconds);
+  const double msPerRow = done > 0 ? seconds * 1000 / done : 0.0;
+
+  std::printf("Memory: %d files listed, %d rows run%s\n", form.FileCount(), done,
+              rows > 0 ? " (then aborted)" : "");
+  std::printf("  listing the files           %8.1f ms\n", addMs);
+  std::printf(
+      "  run                         %8.3f s, %.2f ms per row, window processor "
+      "time %.2f ms per row\n",
+      seconds, msPerRow, done > 0 ? ownCpu * 1000 / done : 0.0);
+  std::printf("  resident at start           %8.1f MB (MB = 2^20 bytes here)\n",
+              Mb(atStart.residentKb));
+  std::printf("  peak resident, files listed %8.1f MB\n", Mb(listed.peakResidentKb));
+  std::printf("  peak resident, after run    %8.1f MB   (target <= 120 MB)\n",
+              Mb(atEnd.peakResidentKb));
+  std::printf("  resident after run          %8.1f MB\n", Mb(atEnd.residentKb));
+  PrintGap("longest event gap", probe.Longest());
+  std::printf("  gaps over 16 / 50 / 100 ms  %lld / %lld / %lld\n",
+              static_cast<long long>(probe.GapsOver16Ms()),
+              static_cast<long long>(probe.GapsOver50Ms()),
+              static_cast<long long>(probe.GapsOver100Ms()));
+  PrintControls(controls);
+  std::printf("  end of run: message \"%s\"\n", window.dialogs().lastMessage.toUtf8().constData());
+  Result("memory_peak_mb", Mb(atEnd.peakResidentKb));
+  Result("memory_listed_peak_mb", Mb(listed.peakResidentKb));
+  Result("memory_rows", done);
+  Result("memory_ms_per_row", msPerRow);
+  Result("memory_longest_gap_ms", probe.Longest().Ms());
+  Result("memory_idle_control_gap_ms", controls.idle.Ms());
+  Result("memory_busy_control_gap_ms", controls.busy.Ms());
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: morvex_window_bench commands EXE FILES...\n"
+               "       morvex_window_bench flood CONVERTER [BYTES] [RUNS]\n"
+               "       morvex_window_bench memory CONVERTER [FILES] [ROWS]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 2) return Usage();
+  try {
+    const std::string& command = args[0];
+    if (command == "commands") return Commands(args[1], {args.begin() + 2, args.end()});
+    const QString converter = QString::fromLocal8Bit(args[1].c_str());
+    if (command == "flood")
+      return Flood(converter, args.size() > 2 ? std::stoll(args[2]) : kDefaultFloodBytes,
+                   args.size() > 3 ? std::stoi(args[3]) : kDefaultFloodRuns);
+    if (command == "memory")
+      return Memory(converter, args.size() > 2 ? std::stoi(args[2]) : kDefaultFiles,
+                    args.size() > 3 ? std::stoi(args[3]) : 0);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "morvex_window_bench: %s\n", error.what());
+    return 1;
+  }
+  return Usage();
+}

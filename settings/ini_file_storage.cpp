@@ -1,0 +1,387 @@
+#include "settings/ini_file_storage.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/atomic_file.h"
+
+namespace morvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// ---- Text encodings of the file -------------------------------------------------------
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character of UTF-8 text at `pos`, moving `pos` past it. A byte that starts no valid
+// sequence reads as U+FFFD and is skipped alone.
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  std::size_t length = 0;
+  char32_t c = 0;
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    c = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    c = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    c = lead & 0x07u;
+  }
+  bool valid = length != 0 && pos + length <= text.size();
+  for (std::size_t i = 1; valid && i < length; ++i) {
+    valid = (byte(pos + i) & 0xC0) == 0x80;
+    c = (c << 6) | (byte(pos + i) & 0x3Fu);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (!valid || c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return kReplacementCharacter;
+  }
+  pos += length;
+  return c;
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD and an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  const std::size_t count = bytes.size() / 2;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char32_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+      const char32_t low = unit(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementCharacter : u);
+  }
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view text, bool big_endian) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  const auto put = [&](char32_t u) {
+    const auto high = static_cast<char>(u >> 8);
+    const auto low = static_cast<char>(u & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextCharacter(text, pos);
+    if (c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
+// ---- Lines and names ------------------------------------------------------------------
+
+// Blanks are the space and the control characters, as the file's editors trim them.
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view Trim(std::string_view text) {
+  return TrimRight(TrimLeft(text));
+}
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Section and key names match without regard to ASCII letter case.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+using Section = IniFileStorage::Section;
+using Entry = IniFileStorage::Entry;
+
+template <typename Sections>
+auto FindSection(Sections& sections, std::string_view name) -> decltype(&sections.front()) {
+  for (auto& section : sections) {
+    if (SameName(section.name, name)) return &section;
+  }
+  return nullptr;
+}
+
+// The last entry of the key: the one that is read and the one that a write replaces.
+template <typename SectionType>
+auto FindLastEntry(SectionType& section, std::string_view key) -> decltype(&section.entries[0]) {
+  for (auto it = section.entries.rbegin(); it != section.entries.rend(); ++it) {
+    if (SameName(it->key, key)) return &*it;
+  }
+  return nullptr;
+}
+
+// The integer of a stored value: an optional sign and decimal digits, within 32 bits.
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // The magnitude may reach 2^31 only when the sign makes it the least 32-bit value.
+  const std::int64_t limit =
+      static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+  std::int64_t magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t ConvertInteger(const std::string& value) {
+  if (value.empty()) return 0;
+  if (const auto number = ParseDecimal(value)) return *number;
+  throw IntegerConversionError(value);
+}
+
+bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> words) {
+  for (const std::string_view word : words) {
+    if (SameName(value, word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+IntegerConversionError::IntegerConversionError(const std::string& value)
+    : std::runtime_error("'" + value + "' は整数ではありません") {}
+
+IniFileStorage::IniFileStorage(const CodePage& cp) : cp_(cp) {}
+
+void IniFileStorage::Load(const fs::path& path) {
+  path_ = path;
+  read_only_ = false;
+  encoding_ = Encoding::CodePage;
+  sections_.clear();
+
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none) return;
+
+  std::string bytes;
+  bool readable = status.type() == fs::file_type::regular;
+  if (readable) {
+    try {
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      readable = in.good() || in.eof();
+    } catch (...) {
+      readable = false;
+    }
+  }
+  // What could not be read is not replaced by an empty copy on the next flush.
+  if (!readable) {
+    read_only_ = true;
+    return;
+  }
+  Parse(bytes);
+  // On Windows the library reports a file with the read-only attribute as having no write
+  // permission at all, so this one test serves both systems, and holds for root as well.
+  constexpr auto kWriteBits =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  read_only_ = (status.permissions() & kWriteBits) == fs::perms::none;
+}
+
+void IniFileStorage::Parse(std::string_view bytes) {
+  sections_.clear();
+  std::string text;
+  if (bytes.starts_with(kUtf16LeBom)) {
+    encoding_ = Encoding::Utf16LeBom;
+    text = Utf16ToUtf8(bytes.substr(kUtf16LeBom.size()), false);
+  } else if (bytes.starts_with(kUtf16BeBom)) {
+    encoding_ = Encoding::Utf16BeBom;
+    text = Utf16ToUtf8(bytes.substr(kUtf16BeBom.size()), true);
+  } else if (bytes.starts_with(kUtf8Bom)) {
+    encoding_ = Encoding::Utf8Bom;
+    text = CodePage::Utf8().ToUnicode(bytes.substr(kUtf8Bom.size()));
+  } else {
+    encoding_ = Encoding::CodePage;
+    text = cp_.ToUnicode(bytes);
+  }
+
+  Section* current = nullptr;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    start =
+        (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? end + 2 : end + 1;
+
+    if (line.empty() || line.front() == ';') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      current = FindSection(sections_, name);
+      if (current == nullptr) current = &sections_.emplace_back(Section{std::string(name), {}});
+      continue;
+    }
+    // Lines before the first section and lines without "=" carry nothing.
+    const std::size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) continue;
+    current->entries.push_back(Entry{std::string(TrimRight(line.substr(0, equals))),
+                                     std::string(TrimLeft(line.substr(equals + 1)))});
+  }
+}
+
+std::string IniFileStorage::Serialize() const {
+  std::string text;
+  for (const Section& section : sections_) {
+    text.append("[").append(section.name).append("]").append(kLineEnd);
+    for (const Entry& entry : section.entries) {
+      text.append(entry.key).append("=").append(entry.value).append(kLineEnd);
+    }
+    text.append(kLineEnd);
+  }
+  switch (encoding_) {
+    case Encoding::Utf8Bom:
+      return std::string(kUtf8Bom) + text;
+    case Encoding::Utf16LeBom:
+      return std::string(kUtf16LeBom) + Utf8ToUtf16(text, false);
+    case Encoding::Utf16BeBom:
+      return std::string(kUtf16BeBom) + Utf8ToUtf16(text, true);
+    case Encoding::CodePage:
+      break;
+  }
+  return cp_.FromUnicode(text);
+}
+
+void IniFileStorage::Flush() {
+  if (read_only_ || path_.empty()) return;
+  try {
+    std::error_code error;
+    if (path_.has_parent_path()) {
+      fs::create_directories(path_.parent_path(), error);
+      if (error) return;
+    }
+    WriteFileAtomically(path_, Serialize());
+  } catch (...) {
+    // A settings file that cannot be written costs the changes of this run, nothing more.
+  }
+}
+
+std::pair<std::string_view, std::string_view> IniFileStorage::SplitKeyPath(
+    std::string_view keyPath) const {
+  const std::size_t slash = keyPath.rfind('\\');
+  if (slash == std::string_view::npos || slash == 0) {
+    return {default_section_, slash == 0 ? keyPath.substr(1) : keyPath};
+  }
+  return {keyPath.substr(0, slash), keyPath.substr(slash + 1)};
+}
+
+const IniFileStorage::Entry* IniFileStorage::Find(std::string_view keyPath) const {
+  const auto [section_name, key] = SplitKeyPath(keyPath);
+  const Section* section = FindSection(sections_, section_name);
+  return section == nullptr ? nullptr : FindLastEntry(*section, key);
+}
+
+bool IniFileStorage::HasKey(std::string_view keyPath) const {
+  return Find(keyPath) != nullptr;
+}
+
+std::string IniFileStorage::ReadString(std::string_view keyPath, std::string_view fallback) const {
+  const Entry* entry = Find(keyPath);
+  return std::string(entry == nullptr ? fallback : std::string_view(entry->value));
+}
+
+std::int32_t IniFileStorage::ReadInteger(std::string_view keyPath, std::int32_t fallback) const {
+  const Entry* entry = Find(keyPath);
+  return entry == nullptr ? fallback : ConvertInteger(entry->value);
+}
+
+bool IniFileStorage::ReadBoolean(std::string_view keyPath, bool fallback) const {
+  const Entry* entry = Find(keyPath);
+  if (entry == nullptr) return fallback;
+  if (IsOneOf(entry->value, {"TRUE", "YES", "Y"})) return true;
+  if (IsOneOf(entry->value, {"FALSE", "NO", "N"})) return false;
+  return ConvertInteger(entry->value) != 0;
+}
+
+void IniFileStorage::WriteString(std::string_view keyPath, std::string_view value) {
+  if (read_only_) return;
+  const auto [section_name, key] = SplitKeyPath(keyPath);
+  Section* section = FindSection(sections_, section_name);
+  if (section == nullptr) {
+    section = &sections_.emplace_back(Section{std::string(section_name), {}});
+  }
+  if (Entry* entry = FindLastEntry(*section, key)) {
+    entry->value = value;
+  } else {
+    section->entries.push_back(Entry{std::string(key), std::string(value)});
+  }
+}
+
+void IniFileStorage::WriteInteger(std::string_view keyPath, std::int32_t value) {
+  WriteString(keyPath, std::to_string(value));
+}
+
+void IniFileStorage::WriteBoolean(std::string_view keyPath, bool value) {
+  WriteString(keyPath, value ? "TRUE" : "FALSE");
+}
+
+}  // namespace morvex

@@ -1,0 +1,59 @@
+#include "settings/user_settings.h"
+
+namespace morvex {
+
+namespace {
+
+// Runs one read; a value that does not convert leaves `target` at `fallback` and records
+// the error, so that one bad value costs only itself.
+template <typename T, typename Read>
+void ReadOrDefault(UserSettingsLoad& load, T& target, T fallback, Read read) {
+  try {
+    target = read(fallback);
+  } catch (const IntegerConversionError& error) {
+    target = fallback;
+    load.errors.emplace_back(error.what());
+  }
+}
+
+}  // namespace
+
+UserSettingsLoad LoadUserSettings(IniFileStorage& store, std::string defaultDir) {
+  store.SetDefaultSection(kUserSettingsSection);
+  UserSettingsLoad load;
+  UserSettings& s = load.settings;
+  const auto integer = [&](const char* key, int& target, int fallback) {
+    ReadOrDefault(load, target, fallback, [&](int f) { return store.ReadInteger(key, f); });
+  };
+  const auto boolean = [&](const char* key, bool& target, bool fallback) {
+    ReadOrDefault(load, target, fallback, [&](bool f) { return store.ReadBoolean(key, f); });
+  };
+
+  s.Dir = store.ReadString("Dir", defaultDir);
+  integer("videocodec", s.videocodec, 0);
+  integer("size", s.size, 0);
+  integer("audiocodec", s.audiocodec, 0);
+  integer("container", s.container, 0);
+  boolean("NewLine", s.NewLine, true);
+  boolean("DosWindow", s.DosWindow, false);
+  boolean("Pause", s.Pause, true);
+  integer("EndFlag", s.EndFlag, 0);
+  boolean("Force", s.Force, false);
+  return load;
+}
+
+void SaveUserSettings(IniFileStorage& store, const UserSettings& s) {
+  store.SetDefaultSection(kUserSettingsSection);
+  store.WriteString("Dir", s.Dir);
+  store.WriteInteger("videocodec", s.videocodec);
+  store.WriteInteger("size", s.size);
+  store.WriteInteger("audiocodec", s.audiocodec);
+  store.WriteInteger("container", s.container);
+  store.WriteBoolean("NewLine", s.NewLine);
+  store.WriteBoolean("DosWindow", s.DosWindow);
+  store.WriteBoolean("Pause", s.Pause);
+  store.WriteInteger("EndFlag", s.EndFlag);
+  store.WriteBoolean("Force", s.Force);
+}
+
+}  // namespace morvex

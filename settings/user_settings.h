@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/ini_file_storage.h"
+
+namespace morvex {
+
+// The main window's choices that persist in the settings file. The indexes are the
+// selections of the preset lists and of the end action, -1 for none; `Dir` is Unicode.
+struct UserSettings {
+  std::string Dir;
+  int videocodec = 0, size = 0, audiocodec = 0, container = 0;
+  bool NewLine = true, DosWindow = false, Pause = true;
+  int EndFlag = 0;
+  bool Force = false;
+
+  bool operator==(const UserSettings&) const = default;
+};
+
+struct UserSettingsLoad {
+  UserSettings settings;
+  // The conversion error of each value that did not convert, in the order of reading.
+  std::vector<std::string> errors;
+};
+
+// The section that holds the settings.
+inline constexpr const char* kUserSettingsSection = "morvex";
+
+// Makes the settings section the store's default and reads every key, each absent key
+// taking its default (`defaultDir` for `Dir`). A value that does not convert takes its
+// default too; its error is recorded and the remaining keys are still read.
+UserSettingsLoad LoadUserSettings(IniFileStorage& store, std::string defaultDir);
+
+// Makes the settings section the store's default and writes every key into the store.
+void SaveUserSettings(IniFileStorage& store, const UserSettings& settings);
+
+}  // namespace morvex

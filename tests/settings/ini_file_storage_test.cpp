@@ -1,0 +1,339 @@
+#include "settings/ini_file_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings_files.h"
+
+namespace morvex {
+namespace {
+
+using testing::CrLf;
+using testing::ReadBytes;
+using testing::TempFolderTest;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+// Every rule of the reader at once: blanks, comments, stray lines, a repeated section,
+// repeated keys, and the three kinds of line end.
+constexpr std::string_view kMixedFile =
+    "orphan=before any section\r\n"
+    "[ Morvex ]\r\n"
+    "  Dir =  E:\\out \r\n"
+    "; Dir=commented out\r\n"
+    "videocodec\r\n"
+    "Key With Blanks\t=\tvalue with = inside\n"
+    "empty=\r"
+    "dup=first\r\n"
+    "\r\n"
+    "[Form1]\r\n"
+    "NormPos=1,2,3,4\r\n"
+    "[morvex]\r\n"
+    "dup=last\r\n"
+    "extra=from the repeated header";
+
+IniFileStorage ParsedStore(std::string_view bytes, const CodePage& cp = CodePage::Utf8()) {
+  IniFileStorage store(cp);
+  store.SetDefaultSection("morvex");
+  store.Parse(bytes);
+  return store;
+}
+
+TEST(IniFileStorage, ReadsWhatTheParserKeeps) {
+  const IniFileStorage store = ParsedStore(kMixedFile);
+  const struct {
+    std::string_view path;
+    std::optional<std::string_view> value;
+  } cases[] = {
+      {"Dir", "E:\\out"},
+      {"DIR", "E:\\out"},
+      {"MORVEX\\dir", "E:\\out"},
+      {"Key With Blanks", "value with = inside"},
+      {"empty", ""},
+      {"dup", "last"},
+      {"extra", "from the repeated header"},
+      {"Form1\\NormPos", "1,2,3,4"},
+      {"form1\\normpos", "1,2,3,4"},
+      {"orphan", std::nullopt},
+      {"videocodec", std::nullopt},
+      {"; Dir", std::nullopt},
+      {"NormPos", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store.HasKey(c.path), c.value.has_value()) << c.path;
+    EXPECT_EQ(store.ReadString(c.path, "<absent>"), c.value.value_or("<absent>")) << c.path;
+  }
+}
+
+TEST(IniFileStorage, WritesBackWithoutCommentsReplacingTheLastDuplicate) {
+  IniFileStorage store = ParsedStore(kMixedFile);
+  store.WriteString("dup", "replaced");
+  store.WriteString("new", "appended");
+  store.WriteString("FORM1\\normpos", "9,9,9,9");
+  store.WriteString("Form3\\Left", "5");
+
+  EXPECT_EQ(store.Serialize(),
+            CrLf({"[Morvex]", "Dir=E:\\out", "Key With Blanks=value with = inside",
+                  "empty=", "dup=first", "dup=replaced", "extra=from the repeated header",
+                  "new=appended", "", "[Form1]", "NormPos=9,9,9,9", "", "[Form3]", "Left=5", ""}));
+}
+
+TEST(IniFileStorage, KeyPathsSplitAtTheLastBackslash) {
+  IniFileStorage store = ParsedStore(
+      CrLf({"[morvex]", "k=default", "[a\\b]", "k=nested", "[a]", "k=plain", "[]", "k=unnamed"}));
+  const struct {
+    std::string_view path;
+    std::string_view value;
+  } cases[] = {{"k", "default"},          {"\\k", "default"}, {"a\\b\\k", "nested"},
+               {"A\\B\\K", "nested"},     {"a\\k", "plain"},  {"a\\b\\", "<absent>"},
+               {"a\\b\\c\\k", "<absent>"}};
+  for (const auto& c : cases) EXPECT_EQ(store.ReadString(c.path, "<absent>"), c.value) << c.path;
+
+  store.SetDefaultSection("a");
+  EXPECT_EQ(store.ReadString("k", ""), "plain");
+  store.SetDefaultSection("");
+  EXPECT_EQ(store.ReadString("k", ""), "unnamed");
+}
+
+TEST(IniFileStorage, ReadsIntegersAsSignedDecimalWithin32Bits) {
+  const struct {
+    std::string_view stored;
+    std::optional<std::int32_t> expected;  // none: a conversion error
+  } cases[] = {
+      {"", 0},
+      {"42", 42},
+      {"-1", -1},
+      {"+5", 5},
+      {"007", 7},
+      {"-0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1.5", std::nullopt},
+      {"$1F", std::nullopt},
+      {"0x1F", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"- 5", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"１２", std::nullopt},  // full-width digits
+  };
+  IniFileStorage store(CodePage::Utf8());
+  for (const auto& c : cases) {
+    store.WriteString("s\\v", c.stored);
+    if (c.expected) {
+      EXPECT_EQ(store.ReadInteger("s\\v", 77), *c.expected) << "'" << c.stored << "'";
+      continue;
+    }
+    try {
+      store.ReadInteger("s\\v", 77);
+      ADD_FAILURE() << "no error for '" << c.stored << "'";
+    } catch (const IntegerConversionError& error) {
+      EXPECT_EQ(std::string(error.what()), "'" + std::string(c.stored) + "' は整数ではありません");
+    }
+  }
+}
+
+TEST(IniFileStorage, ReadsBooleansAsWordsOrIntegers) {
+  const struct {
+    std::string_view stored;
+    bool fallback;
+    std::optional<bool> expected;  // none: a conversion error
+  } cases[] = {
+      {"TRUE", false, true},
+      {"true", false, true},
+      {"Yes", false, true},
+      {"y", false, true},
+      {"Y", false, true},
+      {"1", false, true},
+      {"2", false, true},
+      {"-1", false, true},
+      {"FALSE", true, false},
+      {"fAlSe", true, false},
+      {"no", true, false},
+      {"N", true, false},
+      {"0", true, false},
+      {"", true, false},
+      {"maybe", true, std::nullopt},
+      {"on", false, std::nullopt},
+      {"yes!", false, std::nullopt},
+  };
+  IniFileStorage store(CodePage::Utf8());
+  for (const auto& c : cases) {
+    store.WriteString("s\\b", c.stored);
+    if (c.expected) {
+      EXPECT_EQ(store.ReadBoolean("s\\b", c.fallback), *c.expected) << "'" << c.stored << "'";
+    } else {
+      EXPECT_THROW(store.ReadBoolean("s\\b", c.fallback), IntegerConversionError) << c.stored;
+    }
+  }
+}
+
+TEST(IniFileStorage, AbsentKeysGiveTheFallback) {
+  const IniFileStorage store = ParsedStore(CrLf({"[morvex]", "present=abc"}));
+  EXPECT_EQ(store.ReadString("absent", "fallback"), "fallback");
+  EXPECT_EQ(store.ReadInteger("absent", -7), -7);
+  EXPECT_TRUE(store.ReadBoolean("absent", true));
+  EXPECT_FALSE(store.ReadBoolean("Other\\present", false));
+}
+
+TEST(IniFileStorage, WritesIntegersAndBooleansAsTheirTexts) {
+  IniFileStorage store(CodePage::Utf8());
+  store.SetDefaultSection("morvex");
+  store.WriteInteger("a", -1);
+  store.WriteInteger("b", INT32_MIN);
+  store.WriteInteger("c", 12);
+  store.WriteBoolean("d", true);
+  store.WriteBoolean("e", false);
+  store.WriteString("e", "");
+  EXPECT_EQ(store.Serialize(),
+            CrLf({"[morvex]", "a=-1", "b=-2147483648", "c=12", "d=TRUE", "e=", ""}));
+  EXPECT_EQ(IniFileStorage(CodePage::Utf8()).Serialize(), "");
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
+}
+
+// A file that began with a byte-order mark is read in that encoding whatever the code page,
+// and written back in it, mark included.
+TEST(IniFileStorage, KeepsTheEncodingOfAByteOrderMark) {
+  const std::u16string before16 = u"[morvex]\r\nDir=C:\\動画\\𠮷\r\n\r\n";
+  const std::u16string after16 = u"[morvex]\r\nDir=E:\\出力\r\n\r\n";
+  const std::string before8 = "[morvex]\r\nDir=C:\\動画\\𠮷\r\n\r\n";
+  const std::string after8 = "[morvex]\r\nDir=E:\\出力\r\n\r\n";
+  const struct {
+    std::string_view name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"UTF-16LE", Utf16Bytes(before16, false), Utf16Bytes(after16, false)},
+      {"UTF-16BE", Utf16Bytes(before16, true), Utf16Bytes(after16, true)},
+      {"UTF-8", "\xEF\xBB\xBF" + before8, "\xEF\xBB\xBF" + after8},
+  };
+  for (const auto& c : cases) {
+    IniFileStorage store = ParsedStore(c.before, CodePage::Cp932());
+    EXPECT_EQ(store.ReadString("Dir", ""), "C:\\動画\\𠮷") << c.name;
+    EXPECT_EQ(store.Serialize(), c.before) << c.name;
+    store.WriteString("Dir", "E:\\出力");
+    EXPECT_EQ(store.Serialize(), c.after) << c.name;
+  }
+}
+
+TEST(IniFileStorage, ReadsAndWritesTheCodePage) {
+  // 動画表 in code page 932; the last character's trail byte is a backslash.
+  const std::string file = "[morvex]\r\nDir=C:\\\x93\xae\x89\xe6\\\x95\\\r\n\r\n";
+  IniFileStorage store = ParsedStore(file, CodePage::Cp932());
+  EXPECT_EQ(store.ReadString("Dir", ""), "C:\\動画\\表");
+  EXPECT_EQ(store.Serialize(), file);
+  store.WriteString("Dir", "表");
+  EXPECT_EQ(store.Serialize(), "[morvex]\r\nDir=\x95\\\r\n\r\n");
+}
+
+class IniFileStorageFile : public TempFolderTest {};
+
+TEST_F(IniFileStorageFile, FlushCreatesTheMissingFolderAndFile) {
+  const fs::path path = folder_ / "a" / "b" / "morvex.ini";
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  EXPECT_FALSE(store.ReadOnly());
+  EXPECT_FALSE(store.HasKey("morvex\\Dir"));
+  store.WriteString("morvex\\Dir", "E:\\out");
+  store.Flush();
+  EXPECT_EQ(ReadBytes(path), CrLf({"[morvex]", "Dir=E:\\out", ""}));
+}
+
+TEST_F(IniFileStorageFile, FlushReplacesTheFileWithTheWholeCopy) {
+  const fs::path path = folder_ / "morvex.ini";
+  WriteBytes(path, "; mine\n[Form1]\nShowCmd=1\n[morvex]\nDir=old\n");
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  store.WriteString("morvex\\Dir", "new");
+  store.Flush();
+  EXPECT_EQ(ReadBytes(path), CrLf({"[Form1]", "ShowCmd=1", "", "[morvex]", "Dir=new", ""}));
+}
+
+// The test is on the permission bits, not on what the process may do, so it holds for an
+// administrator too.
+TEST_F(IniFileStorageFile, ReadOnlyFileIsNeverChanged) {
+  const fs::path path = folder_ / "morvex.ini";
+  const std::string original = "; note\n[morvex]\nDir=E:\\keep\nNewLine=TRUE\n";
+  WriteBytes(path, original);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  EXPECT_TRUE(store.ReadOnly());
+  store.WriteString("morvex\\Dir", "changed");
+  store.WriteBoolean("morvex\\NewLine", false);
+  store.WriteInteger("Form1\\ShowCmd", 3);
+  EXPECT_EQ(store.ReadString("morvex\\Dir", ""), "E:\\keep");
+  EXPECT_TRUE(store.ReadBoolean("morvex\\NewLine", false));
+  EXPECT_FALSE(store.HasKey("Form1\\ShowCmd"));
+  store.Flush();
+
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(IniFileStorageFile, FlushIntoAFileInsteadOfAFolderFailsSilently) {
+  const fs::path blocker = folder_ / "blocker";
+  WriteBytes(blocker, "not a folder");
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(blocker / "morvex.ini");
+  EXPECT_FALSE(store.ReadOnly());
+  store.WriteString("morvex\\Dir", "x");
+  EXPECT_NO_THROW(store.Flush());
+  EXPECT_EQ(ReadBytes(blocker), "not a folder");
+}
+
+TEST_F(IniFileStorageFile, FailedReplaceLeavesWhatIsThereAndNoDebris) {
+  const fs::path path = folder_ / "morvex.ini";
+  WriteBytes(path, "[morvex]\nDir=old\n");
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  store.WriteString("morvex\\Dir", "new");
+  // Something else takes the name before the flush: a folder cannot be replaced by a file.
+  fs::remove(path);
+  fs::create_directory(path);
+  WriteBytes(path / "inside", "kept");
+
+  EXPECT_NO_THROW(store.Flush());
+  EXPECT_EQ(ReadBytes(path / "inside"), "kept");
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(folder_)) entries.push_back(entry.path());
+  EXPECT_EQ(entries, std::vector<fs::path>{path});
+}
+
+TEST_F(IniFileStorageFile, UnreadableFileIsNotReplaced) {
+  const fs::path path = folder_ / "morvex.ini";
+  fs::create_directory(path);
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  EXPECT_TRUE(store.ReadOnly());
+  store.WriteString("morvex\\Dir", "x");
+  store.Flush();
+  EXPECT_TRUE(fs::is_directory(path));
+}
+
+}  // namespace
+}  // namespace morvex

@@ -1,0 +1,226 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+#include "app/directory_edit.h"
+#include "app/tform1.h"
+#include "recording_dialogs.h"
+#include "runner/process_runner.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+using namespace morvex;
+
+namespace {
+
+// Never started by the export; the running guard needs a converter that stays until killed.
+const char kSlowConverter[] = "#!/bin/sh\nprintf 'Duration: 00:00:04.00\\n' >&2\nexec sleep 30\n";
+
+const char kPresets[] =
+    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec mpeg4\n"
+    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec aac\n"
+    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=-s 160x120\n"
+    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mkv\n";
+
+const QString kCannotWrite = QStringLiteral("ファイルを作ることができません");
+
+// Remembers the default suffix too, which the shared recorder drops.
+class ExportDialogs : public RecordingDialogs {
+public:
+  QString AskSaveFile(QWidget* parent, const QString& filter, const QString& suffix) override {
+    saveSuffixes.append(suffix);
+    return RecordingDialogs::AskSaveFile(parent, filter, suffix);
+  }
+  QStringList saveSuffixes;
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class ScriptExportWindowTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  ExportDialogs dialogs_;
+
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+
+  void Write(const QString& name, const QByteArray& content, bool executable = false) {
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+  }
+
+  std::unique_ptr<TForm1> MakeForm(const CodePage& cp = CodePage::Utf8()) {
+    MainWindowEnvironment environment;
+    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
+    environment.codePage = &cp;
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    auto form = std::make_unique<TForm1>(environment);
+    form->JvDirectoryEdit1->setText(folder_->path());
+    return form;
+  }
+
+  void ExpectCannotWrite() {
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constLast().text, kCannotWrite);
+    QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+    dialogs_.messages.clear();
+  }
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = ExportDialogs();
+    Write(QStringLiteral("ffmpeg"), kSlowConverter, true);
+    Write(QStringLiteral("setting.ini"), kPresets);
+  }
+
+  void writesEveryRowAsAnExecutableShellScript() {
+    auto form = MakeForm();
+    form->NewLine = true;
+    form->Pause = true;
+    form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表 $x.avi")});
+    const QString target = Path(QStringLiteral("変換.sh"));
+    dialogs_.saveAnswer = target;
+    form->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+
+    QCOMPARE(dialogs_.saveFilters, QStringList{QStringLiteral("シェルスクリプト(*.sh)|*.sh")});
+    QCOMPARE(dialogs_.saveSuffixes, QStringList{QStringLiteral("sh")});
+    QVERIFY(dialogs_.messages.isEmpty());
+    const QString dir = folder_->path();
+    const QString commands = QStringLiteral(
+                                 "#!/bin/sh\n"
+                                 "\"%1/ffmpeg\" -i \"/v/a b.avi\" -y  \\\n"
+                                 "    -vcodec mpeg4 \\\n    -acodec aac \\\n    -s 160x120 \\\n"
+                                 "    \"%1/a b.mkv\"\n\n"
+                                 "\"%1/ffmpeg\" -i \"/v/表 \\$x.avi\" -y  \\\n"
+                                 "    -vcodec mpeg4 \\\n    -acodec aac \\\n    -s 160x120 \\\n"
+                                 "    \"%1/表 \\$x.mkv\"\n\n")
+                                 .arg(dir);
+    const QString pauseLine = QStringLiteral(
+        "printf '%s' '続行するには Enter キーを押してください . . . '; read -r _ || true\n");
+    QCOMPARE(QString::fromUtf8(ReadAll(target)), commands + pauseLine);
+    QVERIFY(QFileInfo(target).permissions().testFlag(QFile::ExeOwner));
+
+    // Chosen again, the file is replaced whole: the shorter script leaves nothing behind.
+    form->Pause = false;
+    form->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
+    QCOMPARE(QString::fromUtf8(ReadAll(target)), commands);
+    QCOMPARE(QDir(dir).entryList({QStringLiteral("*.sh*")}),
+             QStringList{QStringLiteral("変換.sh")});
+  }
+
+  void theChosenNameIsKeptWhereTheCodePageLacksItsCharacters() {
+    auto form = MakeForm(CodePage::Cp932());
+    form->AddFiles({QStringLiteral("/v/a.avi")});
+    const QString target = Path(QStringLiteral("変換😀.sh"));
+    dialogs_.saveAnswer = target;
+    form->N2Click();
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(ReadAll(target).startsWith("#!/bin/sh\n\""));
+  }
+
+  void nothingHappensWithoutFilesWhileRunningOrWhenCancelled() {
+    auto form = MakeForm();
+    dialogs_.saveAnswer = Path(QStringLiteral("out.sh"));
+    form->N2Click();  // nothing listed
+    QVERIFY(dialogs_.saveFilters.isEmpty());
+
+    form->AddFiles({QStringLiteral("/v/slow.avi")});
+    bool asked = true;
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] {
+          QTimer::singleShot(0, form.get(), [&] {
+            form->N2Click();  // a conversion is under way
+            asked = !dialogs_.saveFilters.isEmpty();
+            form->JvCreateProcess1->Terminate();
+          });
+        },
+        Qt::SingleShotConnection);
+    form->G1Click();
+    QVERIFY(!asked);
+    dialogs_.messages.clear();  // the run's own end message
+
+    dialogs_.saveAnswer.clear();  // cancelled
+    form->N2Click();
+    QCOMPARE(dialogs_.saveFilters.size(), 1);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(QDir(folder_->path()).entryList({QStringLiteral("*.sh*")}).isEmpty());
+  }
+
+  void aListWithoutSelectionIsNamedAndNothingIsAsked() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a.avi")});
+    form->ComboBox5->setCurrentIndex(-1);
+    dialogs_.saveAnswer = Path(QStringLiteral("out.sh"));
+    form->N2Click();
+    QVERIFY(dialogs_.saveFilters.isEmpty());
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constLast().text,
+             QStringLiteral("「コンテナ・拡張子」が選択されていません。"));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("out.sh"))));
+  }
+
+  void aFileThatCannotBeWrittenIsReportedAndTheOldOneKept() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a.avi")});
+
+    dialogs_.saveAnswer = Path(QStringLiteral("missing/out.sh"));
+    form->N2Click();
+    ExpectCannotWrite();
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("missing"))));
+
+    QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("taken.sh")));
+    Write(QStringLiteral("taken.sh/inside"), "kept");
+    dialogs_.saveAnswer = Path(QStringLiteral("taken.sh"));
+    form->N2Click();
+    ExpectCannotWrite();
+    QCOMPARE(ReadAll(Path(QStringLiteral("taken.sh/inside"))), QByteArray("kept"));
+
+#ifdef Q_OS_UNIX
+    // A write cut short (as on a full disk) leaves the earlier script as it was; even root
+    // is bound by the file-size limit.
+    Write(QStringLiteral("earlier.sh"), "#!/bin/sh\necho earlier\n");
+    dialogs_.saveAnswer = Path(QStringLiteral("earlier.sh"));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    form->N2Click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    ExpectCannotWrite();
+    QCOMPARE(ReadAll(Path(QStringLiteral("earlier.sh"))), QByteArray("#!/bin/sh\necho earlier\n"));
+#endif
+    QCOMPARE(QDir(folder_->path()).entryList({QStringLiteral("*.sh.*")}), QStringList());
+  }
+};
+
+QTEST_MAIN(ScriptExportWindowTest)
+#include "script_export_window_test.moc"
