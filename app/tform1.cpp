@@ -69,6 +69,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
           *this, store_, "Form1",
           [this](const std::string& message) { ShowError(QString::fromStdString(message)); }),
       tracker_(code_page_) {
+  power_ = environment.power;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -32,6 +32,10 @@ class DirectoryEdit;
 class FileListModel;
 class GradientProgressBar;
 class ProcessRunner;
+class PowerRequests;
+class TForm2;
+class TForm4;
+class TForm6;
 class UserDialogs;
 struct OutputDelivery;
 
@@ -43,6 +47,7 @@ struct MainWindowEnvironment {
   const CodePage* codePage = nullptr;  // the system code page
   PathStyle pathStyle = NativePathStyle();
   UserDialogs* dialogs = nullptr;
+  PowerRequests* power = nullptr;  // shutdown, standby and hibernation
 };
 
 // The main window: preset lists, output folder, end action, the file list and the progress
@@ -61,6 +66,9 @@ public:
 
   // The windows created after this one, which its commands show.
   void AttachSettingsDialog(TForm5* form5) { form5_ = form5; }
+  void AttachSplash(TForm2* form2) { form2_ = form2; }
+  void AttachCountdown(TForm4* form4) { form4_ = form4; }
+  void AttachVersionWindow(TForm6* form6) { form6_ = form6; }
   void ApplyOptions(const OptionFlags& flags) override;
 
   RunMode runMode() const { return run_mode_; }
@@ -97,6 +105,9 @@ public:
   void StringGrid1DblClick();
   void JvDragDrop1Drop(const QStringList& paths);
   void JvCreateProcess1Read(const OutputDelivery& delivery);
+  void JvCreateProcess2Read(const OutputDelivery& delivery);
+  // What the user chose to happen after an attended run that converted every row.
+  void PerformEndAction(int failures);
 
   // Main-window state shared with the settings and the run.
   bool NewLine = false;
@@ -166,7 +177,11 @@ private:
   bool close_requested_ = false;
   bool unattended_converted_all_ = false;
   QEventLoop* run_wait_ = nullptr;
+  TForm2* form2_ = nullptr;
+  TForm4* form4_ = nullptr;
   TForm5* form5_ = nullptr;
+  TForm6* form6_ = nullptr;
+  PowerRequests* power_ = nullptr;
 };
 
 }  // namespace morvex

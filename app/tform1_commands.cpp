@@ -180,8 +180,6 @@ void TForm1::ApplyOptions(const OptionFlags& flags) {
   Force = flags.Force;
   ApplyConsoleMode();
 }
-void TForm1::A2Click() {}
-void TForm1::ffmpeg1Click() {}
 
 void TForm1::FormActivate() {
   if (activated_) return;

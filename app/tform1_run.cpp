@@ -139,12 +139,8 @@ void TForm1::FinishRun(int failures) {
   if (AbortRequested) {
     dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
                          MessageIcon::Error);
-  } else if (failures > 0) {
-    dialogs_.ShowMessage(this, QString::fromStdString(CompletionWithFailuresText(failures)),
-                         kInformationTitle, MessageIcon::Warning);
   } else {
-    dialogs_.ShowMessage(this, QStringLiteral("処理が終了しました"), kInformationTitle,
-                         MessageIcon::Information);
+    PerformEndAction(failures);
   }
   ResetProgressDisplay();
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+namespace morvex {
+
+enum class PowerAction { PowerOff, Suspend, Hibernate };
+
+// Asks the operating system to shut the computer down, suspend or hibernate it. The
+// answers are not looked at: a refused request leaves the computer running, as it would
+// have been anyway.
+class PowerRequests {
+public:
+  virtual ~PowerRequests() = default;
+
+  // Gains the right to make the requests where the system wants it asked for first.
+  virtual bool EnablePrivilege() = 0;
+  // `force` makes the request go ahead even where programs would hold it back.
+  virtual void Request(PowerAction action, bool force) = 0;
+};
+
+// The requests of this operating system: the login manager over the system bus on Linux,
+// the shutdown and power-state functions on Windows.
+std::unique_ptr<PowerRequests> MakeSystemPowerRequests();
+
+}  // namespace morvex
