@@ -1,0 +1,177 @@
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/directory_edit.h"
+#include "app/tform1.h"
+#include "recording_dialogs.h"
+#include "runner/process_runner.h"
+
+using namespace morvex;
+
+namespace {
+
+const char kPresets[] =
+    "[videocodec]\nCOUNT=3\nLABEL0=a\nLABEL1=b\nLABEL2=c\n"
+    "[audiocodec]\nCOUNT=2\nLABEL0=a\nLABEL1=b\n"
+    "[size]\nCOUNT=2\nLABEL0=a\nLABEL1=b\n"
+    "[container]\nCOUNT=2\nLABEL0=a\nPARAM0=.mp4\nLABEL1=b\nPARAM1=.mkv\n";
+
+}  // namespace
+
+class SettingsLifecycleTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  RecordingDialogs dialogs_;
+
+  QString Ini() const { return folder_->filePath(QStringLiteral("morvex.ini")); }
+
+  std::unique_ptr<TForm1> MakeForm() {
+    MainWindowEnvironment environment;
+    environment.exePath = folder_->filePath(QStringLiteral("morvex")).toStdString();
+    environment.codePage = &CodePage::Utf8();
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    return std::make_unique<TForm1>(environment);
+  }
+
+  QByteArray ReadIni() const {
+    QFile file(Ini());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  void WriteIni(const QByteArray& content) {
+    QFile file(Ini());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = RecordingDialogs();
+    QFile presets(folder_->filePath(QStringLiteral("setting.ini")));
+    QVERIFY(presets.open(QIODevice::WriteOnly));
+    presets.write(kPresets);
+  }
+
+  void withoutAFileTheDefaultsApplyAndTheFileIsWrittenAtTheEnd() {
+    auto form = MakeForm();
+    for (QComboBox* list :
+         {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4, form->ComboBox5})
+      QCOMPARE(list->currentIndex(), 0);
+    QVERIFY(form->NewLine && form->Pause && !form->DosWindow && !form->Force);
+    QCOMPARE(form->JvDirectoryEdit1->text(), QDir::toNativeSeparators(QDir::homePath()));
+    QVERIFY(!QFile::exists(Ini()));  // nothing is written before the end
+    form.reset();
+    const QByteArray expected =
+        "[Form1]\r\nFormVersion=0\r\n\r\n[morvex]\r\nDir=" + QDir::homePath().toUtf8() +
+        "\r\nvideocodec=0\r\nsize=0\r\naudiocodec=0\r\ncontainer=0\r\n"
+        "NewLine=TRUE\r\nDosWindow=FALSE\r\nPause=TRUE\r\nEndFlag=0\r\n"
+        "Force=FALSE\r\n\r\n";
+    QCOMPARE(ReadIni(), expected);
+  }
+
+  void everyChoiceSurvivesARestart() {
+    {
+      auto form = MakeForm();
+      form->ComboBox1->setCurrentIndex(2);
+      form->ComboBox2->setCurrentIndex(1);
+      form->ComboBox4->setCurrentIndex(1);
+      form->ComboBox5->setCurrentIndex(1);
+      form->ComboBox3->setCurrentIndex(4);
+      form->JvDirectoryEdit1->setText(QStringLiteral("/srv/出力 先"));
+      form->ApplyOptions({false, true, false, true});
+    }
+    auto form = MakeForm();
+    QCOMPARE(form->ComboBox1->currentIndex(), 2);
+    QCOMPARE(form->ComboBox2->currentIndex(), 1);
+    QCOMPARE(form->ComboBox4->currentIndex(), 1);
+    QCOMPARE(form->ComboBox5->currentIndex(), 1);
+    QCOMPARE(form->ComboBox3->currentIndex(), 4);
+    QCOMPARE(form->JvDirectoryEdit1->text(), QStringLiteral("/srv/出力 先"));
+    QVERIFY(!form->NewLine && form->DosWindow && !form->Pause && form->Force);
+    QVERIFY(!form->JvCreateProcess1->Console().redirect);  // the console rule followed
+    QVERIFY(dialogs_.messages.isEmpty());
+  }
+
+  void aHandEditedFileReadsAsWritten() {
+    WriteIni(
+        "; my settings\r\n[MORVEX]\r\nDIR =  /srv/out \r\nvideocodec=99\r\nNewLine=no\r\n"
+        "pause=Y\r\nEndFlag=-1\r\n");
+    {
+      auto form = MakeForm();
+      QCOMPARE(form->JvDirectoryEdit1->text(), QStringLiteral("/srv/out"));
+      QCOMPARE(form->ComboBox1->currentIndex(), -1);  // beyond the list: no selection
+      QCOMPARE(form->ComboBox3->currentIndex(), -1);
+      QVERIFY(!form->NewLine && form->Pause);
+    }
+    const QByteArray written = ReadIni();
+    QVERIFY2(written.startsWith("[MORVEX]\r\nDIR=/srv/out\r\nvideocodec=-1\r\n"), written);
+    QVERIFY(!written.contains("my settings"));
+  }
+
+  void aBadValueCostsOnlyThatValue() {
+    WriteIni("[morvex]\nsize=abc\nNewLine=maybe\nDosWindow=TRUE\nForce=1\n");
+    auto form = MakeForm();
+    QCOMPARE(dialogs_.messages.size(), 2);
+    QCOMPARE(dialogs_.messages[0].text, QStringLiteral("'abc' は整数ではありません."));
+    QCOMPARE(dialogs_.messages[1].text, QStringLiteral("'maybe' は整数ではありません."));
+    QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(form->ComboBox2->currentIndex(), 0);
+    QVERIFY(form->NewLine);  // its default
+    QVERIFY(form->DosWindow && form->Force);
+    QVERIFY(!form->JvCreateProcess1->Console().redirect);
+    form.reset();
+    QVERIFY(ReadIni().contains("size=0\r\n"));
+  }
+
+  void aReadOnlyFileIsLeftUntouched() {
+    WriteIni("[morvex]\nvideocodec=1\n");
+    QFile::setPermissions(Ini(), QFile::ReadOwner | QFile::ReadGroup);
+    const QByteArray before = ReadIni();
+    {
+      auto form = MakeForm();
+      QCOMPARE(form->ComboBox1->currentIndex(), 1);
+      form->ComboBox1->setCurrentIndex(2);
+      form->ApplyOptions({false, true, false, true});
+      form->show();
+      form->close();
+    }
+    QCOMPARE(ReadIni(), before);
+  }
+
+  void theMainWindowComesBackWhereItWasLeft() {
+    {
+      auto form = MakeForm();
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+      form->move(240, 130);
+      QTRY_COMPARE(form->pos(), QPoint(240, 130));
+      form->close();
+    }
+    const QByteArray written = ReadIni();
+    QVERIFY2(written.contains("NormPos=240,130,"), written);
+    QVERIFY(written.contains("ShowCmd=1\r\n"));
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->pos(), QPoint(240, 130));
+  }
+
+  void aPlacementVersionBelowZeroIsNotRestored() {
+    WriteIni("[Form1]\nFormVersion=-1\nNormPos=240,130,841,606\n");
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->pos(), QPoint(192, 108));
+  }
+};
+
+QTEST_MAIN(SettingsLifecycleTest)
+#include "settings_lifecycle_test.moc"
