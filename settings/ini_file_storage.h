@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/text_encoding.h"
 
 namespace morvex {
 
@@ -76,8 +77,6 @@ public:
   const std::vector<Section>& Sections() const { return sections_; }
 
 private:
-  enum class Encoding { CodePage, Utf8Bom, Utf16LeBom, Utf16BeBom };
-
   // Section and key of a key path.
   std::pair<std::string_view, std::string_view> SplitKeyPath(std::string_view keyPath) const;
   const Entry* Find(std::string_view keyPath) const;
@@ -85,7 +84,7 @@ private:
   const CodePage& cp_;
   std::filesystem::path path_;
   bool read_only_ = false;
-  Encoding encoding_ = Encoding::CodePage;
+  TextEncoding encoding_ = TextEncoding::CodePage;
   std::string default_section_;
   std::vector<Section> sections_;
 };
