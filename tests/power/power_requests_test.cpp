@@ -1,0 +1,329 @@
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/prctl.h>
+
+#include "platform/power_login_manager.h"
+
+using namespace morvex;
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.login1");
+const QString kPath = QStringLiteral("/org/freedesktop/login1");
+const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
+
+// How the stand-in login manager answers the power requests.
+enum class Manner {
+  Current,     // knows the skip-inhibitors flag
+  Systemd252,  // refuses the flag as an invalid argument
+  Silent,      // never answers them at all
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Manner)
+Q_DECLARE_METATYPE(morvex::PowerAction)
+
+// Stands in for systemd-logind's manager object and notes every request it gets, as
+// "Method(argument)". It runs on a thread of its own, because the requests block the
+// test's thread until they are answered.
+class StandInManager : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+  explicit StandInManager(Manner manner) : manner_(manner) {}
+
+public slots:
+  void PowerOff(bool interactive) { TakePlain(QStringLiteral("PowerOff"), interactive); }
+  void Suspend(bool interactive) { TakePlain(QStringLiteral("Suspend"), interactive); }
+  void Hibernate(bool interactive) { TakePlain(QStringLiteral("Hibernate"), interactive); }
+  void PowerOffWithFlags(qulonglong flags) {
+    TakeFlags(QStringLiteral("PowerOffWithFlags"), flags);
+  }
+  void SuspendWithFlags(qulonglong flags) { TakeFlags(QStringLiteral("SuspendWithFlags"), flags); }
+  void HibernateWithFlags(qulonglong flags) {
+    TakeFlags(QStringLiteral("HibernateWithFlags"), flags);
+  }
+
+  // Not part of logind: lets the test read what arrived. Calls from one sender arrive in
+  // order, so this answer comes after every request made before it.
+  QStringList TakenRequests() const { return taken_; }
+
+private:
+  void TakePlain(const QString& method, bool interactive) {
+    Take(method + (interactive ? QStringLiteral("(true)") : QStringLiteral("(false)")));
+  }
+
+  void TakeFlags(const QString& method, qulonglong flags) {
+    Take(QStringLiteral("%1(0x%2)").arg(method).arg(flags, 0, 16));
+    if (manner_ == Manner::Systemd252) {
+      sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Invalid flags parameter"));
+    }
+  }
+
+  void Take(const QString& request) {
+    taken_ << request;
+    if (manner_ == Manner::Silent) setDelayedReply(true);
+  }
+
+  Manner manner_;
+  QStringList taken_;
+};
+
+namespace {
+
+// Anyone may own any name and call anything: the bus serves this test alone.
+const char kBusConfig[] =
+    "<busconfig>\n"
+    "  <listen>unix:path=%1</listen>\n"
+    "  <auth>EXTERNAL</auth>\n"
+    "  <policy context=\"default\">\n"
+    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+    "    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n"
+    "  </policy>\n"
+    "</busconfig>\n";
+
+// A message bus of the test's own, so that nothing reaches the machine's login manager.
+class PrivateBus {
+public:
+  PrivateBus() {
+    // The daemon must not outlive a test that crashes.
+    daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  }
+
+  ~PrivateBus() {
+    if (daemon_.state() != QProcess::NotRunning) {
+      daemon_.kill();
+      daemon_.waitForFinished(5000);
+    }
+  }
+
+  // Starts the daemon and returns its address, or an empty string with `error` set.
+  QString Start(QString& error) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty()) {
+      error = QStringLiteral("dbus-daemon is not installed");
+      return {};
+    }
+    const QString config = folder_.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+      error = QStringLiteral("cannot write ") + config;
+      return {};
+    }
+    file.write(
+        QString::fromLatin1(kBusConfig).arg(folder_.filePath(QStringLiteral("socket"))).toUtf8());
+    file.close();
+    daemon_.setProgram(program);
+    daemon_.setArguments({QStringLiteral("--config-file=") + config,
+                          QStringLiteral("--print-address"), QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile")});
+    daemon_.start();
+    QByteArray output;
+    while (!output.contains('\n') && daemon_.waitForReadyRead(10000)) {
+      output += daemon_.readAllStandardOutput();
+    }
+    if (!output.contains('\n')) {
+      error = QStringLiteral("dbus-daemon printed no address: ") +
+              QString::fromLocal8Bit(daemon_.readAllStandardError());
+      return {};
+    }
+    return QString::fromUtf8(output.left(output.indexOf('\n')));
+  }
+
+private:
+  QTemporaryDir folder_;
+  QProcess daemon_;
+};
+
+// A stand-in manager served under logind's name on the private bus while this lives.
+class ServedManager {
+public:
+  ServedManager(const QString& address, Manner manner)
+      : name_(QStringLiteral("stand-in-%1").arg(++served_)),
+        manager_(std::make_unique<StandInManager>(manner)) {
+    manager_->moveToThread(&thread_);
+    thread_.start();
+    connection_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, name_));
+    serving_ =
+        connection_->registerObject(kPath, manager_.get(), QDBusConnection::ExportAllSlots) &&
+        connection_->registerService(kService);
+  }
+
+  ~ServedManager() {
+    connection_->unregisterService(kService);
+    connection_->unregisterObject(kPath);
+    connection_.reset();
+    QDBusConnection::disconnectFromBus(name_);
+    thread_.quit();
+    thread_.wait();
+  }
+
+  bool Serving() const { return serving_; }
+
+private:
+  static inline int served_ = 0;
+  QString name_;
+  QThread thread_;
+  std::unique_ptr<StandInManager> manager_;
+  std::unique_ptr<QDBusConnection> connection_;
+  bool serving_ = false;
+};
+
+// Short, so that the test does not sit long in front of a manager that never answers.
+constexpr int kTimeoutMs = 500;
+
+}  // namespace
+
+class PowerRequestsTest : public QObject {
+  Q_OBJECT
+
+private:
+  PrivateBus bus_;
+  QString address_;
+  const QString client_name_ = QStringLiteral("requests");
+
+  QDBusConnection Client() const { return QDBusConnection(client_name_); }
+
+  QStringList TakenRequests() {
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                            QStringLiteral("TakenRequests"));
+    const QDBusReply<QStringList> reply = Client().call(ask, QDBus::Block, 5000);
+    return reply.isValid() ? reply.value() : QStringList{reply.error().message()};
+  }
+
+private slots:
+  void initTestCase() {
+    QString error;
+    address_ = bus_.Start(error);
+    QVERIFY2(!address_.isEmpty(), qPrintable(error));
+    QVERIFY2(QDBusConnection::connectToBus(address_, client_name_).isConnected(),
+             qPrintable(Client().lastError().message()));
+  }
+
+  void cleanupTestCase() { QDBusConnection::disconnectFromBus(client_name_); }
+
+  void reachesTheLoginManager_data() {
+    QTest::addColumn<Manner>("manner");
+    QTest::addColumn<PowerAction>("action");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QStringList>("expected");
+
+    struct Row {
+      const char* name;
+      Manner manner;
+      PowerAction action;
+      bool force;
+      QStringList expected;
+    };
+    const Row rows[] = {
+        {"power off", Manner::Current, PowerAction::PowerOff, false, {"PowerOff(false)"}},
+        {"suspend", Manner::Current, PowerAction::Suspend, false, {"Suspend(false)"}},
+        {"hibernate", Manner::Current, PowerAction::Hibernate, false, {"Hibernate(false)"}},
+        {"forced power off",
+         Manner::Current,
+         PowerAction::PowerOff,
+         true,
+         {"PowerOffWithFlags(0x10)"}},
+        {"forced suspend", Manner::Current, PowerAction::Suspend, true, {"SuspendWithFlags(0x10)"}},
+        {"forced hibernate",
+         Manner::Current,
+         PowerAction::Hibernate,
+         true,
+         {"HibernateWithFlags(0x10)"}},
+        // An older logind refuses the flag; the plain request follows.
+        {"systemd 252, power off",
+         Manner::Systemd252,
+         PowerAction::PowerOff,
+         false,
+         {"PowerOff(false)"}},
+        {"systemd 252, forced power off",
+         Manner::Systemd252,
+         PowerAction::PowerOff,
+         true,
+         {"PowerOffWithFlags(0x10)", "PowerOff(false)"}},
+        {"systemd 252, forced suspend",
+         Manner::Systemd252,
+         PowerAction::Suspend,
+         true,
+         {"SuspendWithFlags(0x10)", "Suspend(false)"}},
+        {"systemd 252, forced hibernate",
+         Manner::Systemd252,
+         PowerAction::Hibernate,
+         true,
+         {"HibernateWithFlags(0x10)", "Hibernate(false)"}},
+        // No answer in time is no refusal: the request may be under way, so it is not
+        // asked again, and the caller is not kept waiting.
+        {"silent, suspend", Manner::Silent, PowerAction::Suspend, false, {"Suspend(false)"}},
+        {"silent, forced power off",
+         Manner::Silent,
+         PowerAction::PowerOff,
+         true,
+         {"PowerOffWithFlags(0x10)"}},
+    };
+    for (const Row& row : rows) {
+      QTest::newRow(row.name) << row.manner << row.action << row.force << row.expected;
+    }
+  }
+
+  void reachesTheLoginManager() {
+    QFETCH(Manner, manner);
+    QFETCH(PowerAction, action);
+    QFETCH(bool, force);
+    QFETCH(QStringList, expected);
+
+    const ServedManager served(address_, manner);
+    QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
+    LoginManagerPowerRequests requests(Client(), kTimeoutMs);
+    QVERIFY(requests.EnablePrivilege());
+    requests.Request(action, force);
+    QCOMPARE(TakenRequests(), expected);
+  }
+
+  // Without a login manager, or without a bus at all (a machine with no system bus), the
+  // request comes back with the bus's own answer instead of waiting out a timeout.
+  void returnsWhenNobodyListens_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no manager") << true << false << int{QDBusError::ServiceUnknown};
+    QTest::newRow("no manager, forced") << true << true << int{QDBusError::ServiceUnknown};
+    QTest::newRow("no bus") << false << false << int{QDBusError::Disconnected};
+    QTest::newRow("no bus, forced") << false << true << int{QDBusError::Disconnected};
+  }
+
+  void returnsWhenNobodyListens() {
+    QFETCH(bool, connected);
+    QFETCH(bool, force);
+    QFETCH(int, answer);
+
+    const QString missing = QStringLiteral("unix:path=") +
+                            QDir(QDir::tempPath()).filePath(QStringLiteral("morvex-no-bus"));
+    const QDBusConnection bus =
+        connected ? Client() : QDBusConnection::connectToBus(missing, QStringLiteral("none"));
+    LoginManagerPowerRequests requests(bus, LoginManagerPowerRequests::kDefaultTimeoutMs);
+    requests.Request(PowerAction::PowerOff, force);
+    QCOMPARE(int{bus.lastError().type()}, answer);
+    if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+  }
+};
+
+QTEST_GUILESS_MAIN(PowerRequestsTest)
+#include "power_requests_test.moc"
