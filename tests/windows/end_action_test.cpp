@@ -1,0 +1,291 @@
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app/directory_edit.h"
+#include "app/tform1.h"
+#include "platform/power_requests.h"
+#include "recording_dialogs.h"
+#include "runner/process_runner.h"
+#include "runner/tform4.h"
+#include "settings/ini_file_storage.h"
+
+using namespace morvex;
+
+namespace {
+
+// Stands in for the converter: "bad" inputs fail, "slow" ones wait to be killed.
+const char kFakeConverter[] = R"(#!/bin/sh
+printf '  Duration: 00:00:02.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
+case "$2" in *slow*) exec sleep 30 ;; esac
+printf 'frame=2 time=00:00:02.00 bitrate=1\r' >&2
+case "$2" in *bad*) exit 1 ;; esac
+exit 0
+)";
+
+const char kPresets[] =
+    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec x\n"
+    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
+    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
+    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
+
+// Notes every request, with the settings file as it stood at that moment.
+class RecordingPower : public PowerRequests {
+public:
+  struct Asked {
+    PowerAction action;
+    bool force;
+    std::optional<QByteArray> settingsFile;  // empty when there was no file
+  };
+
+  QString settingsPath;
+  QStringList calls;
+  QList<Asked> requests;
+
+  bool EnablePrivilege() override {
+    calls << QStringLiteral("EnablePrivilege");
+    return false;  // refused: the request must follow all the same
+  }
+
+  void Request(PowerAction action, bool force) override {
+    calls << QStringLiteral("Request");
+    QFile file(settingsPath);
+    std::optional<QByteArray> content;
+    if (file.open(QIODevice::ReadOnly)) content = file.readAll();
+    requests.append({action, force, content});
+  }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(morvex::PowerAction)
+
+class EndActionTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  RecordingDialogs dialogs_;
+  RecordingPower power_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm4> form4_;
+  QStringList headings_;  // the dialog's heading at the first tick of each countdown
+  int ticks_ = 0;
+
+  QString Path(const QString& name) const { return folder_->filePath(name); }
+
+  void Write(const QString& name, const QByteArray& content, bool executable = false) {
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+  }
+
+  void MakeForms(std::vector<std::string> arguments = {}) {
+    MainWindowEnvironment environment;
+    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
+    environment.arguments = std::move(arguments);
+    environment.codePage = &CodePage::Utf8();
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    environment.power = &power_;
+    form1_ = std::make_unique<TForm1>(environment);
+    form1_->JvDirectoryEdit1->setText(folder_->path());
+    form4_ = std::make_unique<TForm4>(nullptr, std::chrono::milliseconds(1));
+    form1_->AttachCountdown(form4_.get());
+    connect(form4_.get(), &TForm4::ticked, this, [this](int tick) {
+      ++ticks_;
+      if (tick != 0) return;
+      QVERIFY(form4_->isVisible());
+      headings_ << form4_->Label1->text();
+    });
+  }
+
+  // Answers the countdown with `button` after its third tick.
+  void AnswerWith(QPushButton* button) {
+    connect(form4_.get(), &TForm4::ticked, this, [button](int tick) {
+      if (tick == 2) QTimer::singleShot(0, button, [button] { button->click(); });
+    });
+  }
+
+  void ExpectNothingPerformed() {
+    QCOMPARE(ticks_, 0);
+    QVERIFY(power_.calls.isEmpty());
+    QVERIFY(!QFile::exists(power_.settingsPath));
+  }
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = RecordingDialogs();
+    power_ = RecordingPower();
+    power_.settingsPath = Path(QStringLiteral("morvex.ini"));
+    headings_.clear();
+    ticks_ = 0;
+    Write(QStringLiteral("ffmpeg"), kFakeConverter, true);
+    Write(QStringLiteral("setting.ini"), kPresets);
+  }
+
+  void cleanup() {
+    form4_.reset();
+    form1_.reset();
+  }
+
+  void countdownThenPowerRequest_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<PowerAction>("action");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("savesFirst");
+    const QString shutdown = QStringLiteral("シャットダウンします");
+    const QString standby = QStringLiteral("スタンバイします");
+    const QString hibernate = QStringLiteral("休止します");
+    QTest::newRow("shutdown") << 2 << false << PowerAction::PowerOff << shutdown << true;
+    QTest::newRow("shutdown forced") << 2 << true << PowerAction::PowerOff << shutdown << true;
+    QTest::newRow("standby") << 3 << false << PowerAction::Suspend << standby << false;
+    QTest::newRow("standby forced") << 3 << true << PowerAction::Suspend << standby << false;
+    QTest::newRow("hibernate") << 4 << false << PowerAction::Hibernate << hibernate << false;
+    QTest::newRow("hibernate forced") << 4 << true << PowerAction::Hibernate << hibernate << false;
+  }
+
+  void countdownThenPowerRequest() {
+    QFETCH(int, index);
+    QFETCH(bool, force);
+    QFETCH(PowerAction, action);
+    QFETCH(QString, heading);
+    QFETCH(bool, savesFirst);
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(index);
+    form1_->Force = force;
+    form1_->Pause = !form1_->Pause;  // an option changed since start-up
+    const bool pause = form1_->Pause;
+    form1_->AddFiles({QStringLiteral("/v/a.avi")});
+    form1_->G1Click();
+
+    QCOMPARE(headings_, QStringList{heading});
+    QCOMPARE(ticks_, 120);  // ran out
+    QVERIFY(!form4_->isVisible());
+    QCOMPARE(power_.calls,
+             (QStringList{QStringLiteral("EnablePrivilege"), QStringLiteral("Request")}));
+    const RecordingPower::Asked& request = power_.requests.constFirst();
+    QCOMPARE(request.action, action);
+    QCOMPARE(request.force, force);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(form1_->Label7->text(), QStringLiteral("---"));  // the run ended as usual
+
+    QCOMPARE(request.settingsFile.has_value(), savesFirst);
+    if (savesFirst) {
+      IniFileStorage saved(CodePage::Utf8());
+      saved.Parse(request.settingsFile->toStdString());
+      QCOMPARE(saved.ReadInteger("morvex\\EndFlag", -1), index);
+      QCOMPARE(saved.ReadBoolean("morvex\\Force", !force), force);
+      QCOMPARE(saved.ReadBoolean("morvex\\Pause", !pause), pause);
+    }
+  }
+
+  void runNowActsAtOnceAndCancelDoesNothing() {
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(2);
+    form1_->AddFiles({QStringLiteral("/v/a.avi")});
+    AnswerWith(form4_->Button1);
+    form1_->G1Click();
+    QVERIFY(ticks_ >= 3 && ticks_ <= 4);  // ended within a tick of the answer
+    QVERIFY(!form4_->isVisible());
+    QVERIFY(power_.calls.isEmpty());
+    QVERIFY(!QFile::exists(power_.settingsPath));
+    QVERIFY(dialogs_.messages.isEmpty());
+
+    // The answer is asked afresh: this time the user does not wait.
+    disconnect(form4_.get(), &TForm4::ticked, this, nullptr);
+    AnswerWith(form4_->Button2);
+    form1_->G1Click();
+    QCOMPARE(power_.requests.size(), 1);
+    QCOMPARE(power_.requests.constFirst().action, PowerAction::PowerOff);
+    QVERIFY(power_.requests.constFirst().settingsFile.has_value());
+  }
+
+  void nothingReportsTheEnd() {
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(0);
+    form1_->AddFiles({QStringLiteral("/v/a.avi")});
+    form1_->G1Click();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
+    QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
+    QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Information);
+    ExpectNothingPerformed();
+  }
+
+  void quitClosesTheWindowWhenTheRunIsOver() {
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(1);
+    form1_->show();
+    form1_->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi")});
+    QSignalSpy closed(form1_.get(), &TForm1::closed);
+    form1_->G1Click();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!form1_->isVisible());
+    QVERIFY(dialogs_.messages.isEmpty());
+    ExpectNothingPerformed();
+  }
+
+  void failedFilesDoNotHoldBackTheOtherActions() {
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(3);
+    form1_->AddFiles({QStringLiteral("/v/bad.avi"), QStringLiteral("/v/b.avi")});
+    form1_->G1Click();
+    QCOMPARE(power_.requests.size(), 1);
+    QCOMPARE(power_.requests.constFirst().action, PowerAction::Suspend);
+    QVERIFY(dialogs_.messages.isEmpty());
+  }
+
+  void noSelectionDoesNothing() {
+    MakeForms();
+    form1_->show();
+    form1_->ComboBox3->setCurrentIndex(-1);
+    form1_->AddFiles({QStringLiteral("/v/a.avi")});
+    QSignalSpy closed(form1_.get(), &TForm1::closed);
+    form1_->G1Click();
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(closed.count(), 0);
+    ExpectNothingPerformed();
+  }
+
+  void unattendedRunPerformsNoAction() {
+    MakeForms({"/v/a.avi"});
+    form1_->ComboBox3->setCurrentIndex(2);
+    form1_->AddCommandLineFiles();
+    QSignalSpy closed(form1_.get(), &TForm1::closed);
+    form1_->FormActivate();
+    QCOMPARE(closed.count(), 1);  // closed by the unattended run, not by an end action
+    QVERIFY(dialogs_.messages.isEmpty());
+    ExpectNothingPerformed();
+  }
+
+  void abortedRunPerformsNoAction() {
+    MakeForms();
+    form1_->ComboBox3->setCurrentIndex(2);
+    form1_->AddFiles({QStringLiteral("/v/slow.avi")});
+    connect(
+        form1_->JvCreateProcess1, &ProcessRunner::Read, this,
+        [this] { QTimer::singleShot(0, form1_.get(), [this] { form1_->S1Click(); }); },
+        Qt::SingleShotConnection);
+    form1_->G1Click();
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理を中断しました"));
+    ExpectNothingPerformed();
+  }
+};
+
+QTEST_MAIN(EndActionTest)
+#include "end_action_test.moc"
