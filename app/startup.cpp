@@ -12,6 +12,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
+#include "platform/power_requests.h"
 #include "runner/tform4.h"
 #include "settings/tform2.h"
 #include "settings/tform5.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kSplashMilliseconds = 1500;
 
 struct Windows {
+  std::unique_ptr<PowerRequests> power;  // outlives the windows that use it
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm4> form4;
@@ -47,13 +49,22 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
   for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
   environment.codePage = &CodePage::System();
   environment.dialogs = &dialogs;
+  windows.power = MakeSystemPowerRequests();
+  environment.power = windows.power.get();
 
   windows.form1 = std::make_unique<TForm1>(environment);
-  windows.form2 = std::make_unique<TForm2>();
+  windows.form2 = std::make_unique<TForm2>(
+      windows.form1->JvAppIniFileStorage1(), windows.form1->appPaths().ExeFolder,
+      *environment.codePage, [](const std::string& message) {
+        MorvexApplication::ShowException(QString::fromStdString(message));
+      });
+  windows.form1->AttachSplash(windows.form2.get());
   windows.form4 = std::make_unique<TForm4>();
+  windows.form1->AttachCountdown(windows.form4.get());
   windows.form5 = std::make_unique<TForm5>(*windows.form1, windows.form1.get());
   windows.form1->AttachSettingsDialog(windows.form5.get());
   windows.form6 = std::make_unique<TForm6>(windows.form1.get());
+  windows.form1->AttachVersionWindow(windows.form6.get());
   QObject::connect(windows.form1.get(), &TForm1::closed, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 

@@ -82,6 +82,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   connect(JvCreateProcess1, &ProcessRunner::Read, this, &TForm1::JvCreateProcess1Read);
   JvCreateProcess2 = new ProcessRunner(code_page_, this);
   JvCreateProcess2->setObjectName(QStringLiteral("JvCreateProcess2"));
+  connect(JvCreateProcess2, &ProcessRunner::Read, this, &TForm1::JvCreateProcess2Read);
 
   BuildControls();
   BuildMenu();

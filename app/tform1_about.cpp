@@ -1,10 +1,49 @@
+#include <QEventLoop>
+#include <QPlainTextEdit>
+
 #include "app/tform1.h"
+#include "app/user_dialogs.h"
+#include "platform/native_path.h"
+#include "platform/qt_text.h"
+#include "runner/process_runner.h"
+#include "settings/tform2.h"
+#include "settings/tform6.h"
 
 namespace morvex {
 
 // The about box and the converter's version window.
-void TForm1::A2Click() {}
-void TForm1::ffmpeg1Click() {}
-void TForm1::JvCreateProcess2Read(const OutputDelivery&) {}
+
+void TForm1::A2Click() {
+  if (form2_ == nullptr) return;
+  form2_->exec();
+}
+
+void TForm1::ffmpeg1Click() {
+  if (form6_ == nullptr) return;
+  if (!FileExists(paths_.ConverterFile, code_page_)) {
+    const std::string_view text = MissingConverterText(path_style_);
+    dialogs_.ShowMessage(this, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                         QStringLiteral("エラー"), MessageIcon::Error);
+    return;
+  }
+  form6_->Memo1->clear();
+  // Quoted like every converter path we start, so a folder with blanks names no other
+  // program.
+  const std::string commandLine = QuotePath(paths_.ConverterFile, path_style_) + " -version";
+  JvCreateProcess2->SetCommandLine(FromAnsi(code_page_, commandLine));
+  JvCreateProcess2->Run();
+  // Output arrives while events go on being handled; the window opens once all is in.
+  while (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady) {
+    QEventLoop loop;
+    connect(JvCreateProcess2, &ProcessRunner::ready, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  form6_->exec();
+}
+
+void TForm1::JvCreateProcess2Read(const OutputDelivery& delivery) {
+  // Every delivered text is a line of its own, also a newer state of the line before.
+  if (form6_ != nullptr) form6_->Memo1->appendPlainText(JvCreateProcess2->Decode(delivery.text));
+}
 
 }  // namespace morvex

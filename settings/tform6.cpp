@@ -1,6 +1,8 @@
 #include "settings/tform6.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "platform/qt_fonts.h"
@@ -17,7 +19,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ffmpegバージョン情報"));
   setFixedSize(574, 450);
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setFont(FixedGothic(15));
@@ -26,6 +28,18 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Memo1);
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  // The middle of the screen, not of the main window as a dialog would stand by default.
+  const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
+  const QScreen* screen = anchor->screen();
+  if (screen == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->geometry().center());
+  move(frame.topLeft());
 }
 
 }  // namespace morvex

@@ -1,0 +1,228 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/tform1.h"
+#include "recording_dialogs.h"
+#include "runner/process_runner.h"
+#include "settings/tform6.h"
+
+using namespace morvex;
+
+namespace {
+
+// Stands in for the converter: tells how many times it ran and what arguments it got, with
+// the CR LF line ends of a Windows build.
+const char kFakeConverter[] = R"(#!/bin/sh
+count="$(dirname "$0")/runs"
+n=$(( $(cat "$count" 2>/dev/null || echo 0) + 1 ))
+echo "$n" > "$count"
+printf 'ffmpeg version fake-%s Copyright (c) the makers\r\n' "$n"
+printf 'arguments:%s:%s\r\n' "$#" "$1"
+printf 'libavutil      58.  2.100\n'
+)";
+
+const char kSilentConverter[] = "#!/bin/sh\nexit 0\n";
+
+// Whether `expected` stand in `lines` in this order, other lines between them allowed.
+bool InOrder(const QStringList& lines, const QStringList& expected) {
+  qsizetype next = 0;
+  for (const QString& line : lines)
+    if (next < expected.size() && line == expected[next]) ++next;
+  return next == expected.size();
+}
+
+}  // namespace
+
+class TForm6Test : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<QTemporaryDir> root_;
+  QString folder_;
+  RecordingDialogs dialogs_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm6> form6_;
+  QStringList delivered_;
+
+  QString Path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+  void WriteConverter(const char* script, bool executable = true) {
+    QFile file(Path(QStringLiteral("ffmpeg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    if (executable) QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+  }
+
+  // The main window and the version window as the program starts them, in `folderName`.
+  void Start(const QString& folderName = QStringLiteral("app")) {
+    folder_ = root_->filePath(folderName);
+    QVERIFY(QDir().mkpath(folder_));
+    MainWindowEnvironment environment;
+    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
+    environment.codePage = &CodePage::Utf8();
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs_;
+    form1_ = std::make_unique<TForm1>(environment);
+    form6_ = std::make_unique<TForm6>(form1_.get());
+    form1_->AttachVersionWindow(form6_.get());
+    ProcessRunner* runner = form1_->JvCreateProcess2;
+    connect(runner, &ProcessRunner::Read, this,
+            [this, runner](const OutputDelivery& d) { delivered_ << runner->Decode(d.text); });
+  }
+
+  // The version command through the main window's handler guard. `whileShown` runs once
+  // the window is up as the modal window; the window is closed after it. Returns whether
+  // the window came up.
+  bool RunCommand(const std::function<void()>& whileShown = {}) {
+    delivered_.clear();
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (QApplication::activeModalWidget() != form6_.get()) return;
+      watch.stop();
+      shown = true;
+      if (whileShown) whileShown();
+      form6_->close();
+    });
+    watch.start();
+    form1_->Invoke(&TForm1::ffmpeg1Click);
+    return shown;
+  }
+
+  QString Memo() const { return form6_->Memo1->toPlainText(); }
+  QStringList MemoLines() const { return Memo().split(u'\n'); }
+
+  void VerifyCentred() {
+    const QPoint screenCentre = form6_->screen()->geometry().center();
+    const QPoint centre = form6_->frameGeometry().center();
+    QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+  }
+
+private slots:
+  void init() {
+    root_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = RecordingDialogs();
+  }
+
+  void cleanup() {
+    form6_.reset();
+    form1_.reset();
+  }
+
+  void windowLooksAsDesigned() {
+    Start();
+    QCOMPARE(form6_->windowTitle(), QStringLiteral("ffmpegバージョン情報"));
+    QCOMPARE(form6_->size(), QSize(574, 450));
+    QCOMPARE(form6_->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form6_->font().pixelSize(), 11);
+    QVERIFY(form6_->Memo1->isReadOnly());
+    form6_->layout()->activate();
+    QCOMPARE(form6_->Memo1->geometry(), form6_->rect());
+    QCOMPARE(form6_->Memo1->font().pixelSize(), 15);
+    QCOMPARE(form6_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form6_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const Qt::WindowFlags flags = form6_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+
+  // Each delivered text is a memo line, and the window opens with all of them in, in the
+  // middle of the screen whatever the main window's place.
+  void showsEveryDeliveredTextOnceTheConverterHasEnded() {
+    Start();
+    WriteConverter(kFakeConverter);
+    form1_->move(0, 0);
+    QStringList atShowing;
+    QVERIFY(RunCommand([&] {
+      QCOMPARE(form1_->JvCreateProcess2->State(), ProcessRunner::ProcessState::psReady);
+      atShowing = MemoLines();
+      VerifyCentred();
+      form6_->move(3, 4);
+    }));
+    QCOMPARE(Memo(), delivered_.join(u'\n'));
+    QCOMPARE(atShowing, MemoLines());
+    QVERIFY(InOrder(MemoLines(), {QStringLiteral("ffmpeg version fake-1 Copyright (c) the makers"),
+                                  QStringLiteral("arguments:1:-version"),
+                                  QStringLiteral("libavutil      58.  2.100")}));
+    QVERIFY(dialogs_.messages.isEmpty());
+
+    // The second use starts from an empty memo, centred again.
+    QVERIFY(RunCommand([this] { VerifyCentred(); }));
+    QCOMPARE(Memo(), delivered_.join(u'\n'));
+    QVERIFY(
+        InOrder(MemoLines(), {QStringLiteral("ffmpeg version fake-2 Copyright (c) the makers")}));
+    QVERIFY(!Memo().contains(QStringLiteral("fake-1")));
+  }
+
+  // The converter path is quoted, so the program's folder may hold blanks and the
+  // characters a POSIX command line treats specially.
+  void converterInAnAwkwardFolderStarts_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("blanks") << QStringLiteral("my tools/conv");
+    QTest::newRow("quotes and dollar") << QStringLiteral("a \"b\" 'c' $HOME `x` \\d");
+    QTest::newRow("Japanese") << QStringLiteral("変換 ツール");
+  }
+
+  void converterInAnAwkwardFolderStarts() {
+    QFETCH(QString, folder);
+    Start(folder);
+    WriteConverter(kFakeConverter);
+    QVERIFY(RunCommand());
+    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(MemoLines().contains(QStringLiteral("arguments:1:-version")));
+  }
+
+  void converterThatPrintsNothingGivesAnEmptyMemo() {
+    Start();
+    WriteConverter(kSilentConverter);
+    QVERIFY(RunCommand());
+    QCOMPARE(Memo(), QString());
+  }
+
+  void missingConverterIsOnlyReported() {
+    Start();
+    WriteConverter(kFakeConverter);
+    QVERIFY(RunCommand());
+    const QString before = Memo();
+    QVERIFY(QFile::remove(Path(QStringLiteral("ffmpeg"))));
+
+    QVERIFY(!RunCommand());
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages[0].text,
+             QStringLiteral("ffmpeg が morvex と同じフォルダにありません。"));
+    QCOMPARE(dialogs_.messages[0].title, QStringLiteral("エラー"));
+    QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(Memo(), before);
+  }
+
+  // A converter that cannot be started: the start failure reaches the error box, the memo
+  // stays empty and the window stays hidden.
+  void startFailureIsShownByTheErrorBox() {
+    Start();
+    WriteConverter(kFakeConverter, false);
+    form6_->Memo1->setPlainText(QStringLiteral("old"));
+    QVERIFY(!RunCommand());
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Error);
+    QVERIFY(!dialogs_.messages[0].text.isEmpty());
+    QCOMPARE(Memo(), QString());
+    QCOMPARE(form1_->JvCreateProcess2->State(), ProcessRunner::ProcessState::psReady);
+  }
+};
+
+QTEST_MAIN(TForm6Test)
+#include "tform6_test.moc"
