@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +13,7 @@
 #include "app/directory_edit.h"
 #include "app/tform1.h"
 #include "platform/power_requests.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
 #include "runner/tform4.h"
@@ -31,12 +31,6 @@ printf 'frame=2 time=00:00:02.00 bitrate=1\r' >&2
 case "$2" in *bad*) exit 1 ;; esac
 exit 0
 )";
-
-const char kPresets[] =
-    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec x\n"
-    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
-    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
-    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
 
 // Notes every request, with the settings file as it stood at that moment.
 class RecordingPower : public PowerRequests {
@@ -73,7 +67,7 @@ class EndActionTest : public QObject {
   Q_OBJECT
 
 private:
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<ProgramFolder> folder_;
   RecordingDialogs dialogs_;
   RecordingPower power_;
   std::unique_ptr<TForm1> form1_;
@@ -81,26 +75,17 @@ private:
   QStringList headings_;  // the dialog's heading at the first tick of each countdown
   int ticks_ = 0;
 
-  QString Path(const QString& name) const { return folder_->filePath(name); }
+  QString Path(const QString& name) const { return folder_->Path(name); }
 
   void Write(const QString& name, const QByteArray& content, bool executable = false) {
-    QFile file(Path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QVERIFY(folder_->Write(name, content, executable));
   }
 
   void MakeForms(std::vector<std::string> arguments = {}) {
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.arguments = std::move(arguments);
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
+    MainWindowEnvironment environment = folder_->Environment(dialogs_, std::move(arguments));
     environment.power = &power_;
     form1_ = std::make_unique<TForm1>(environment);
-    form1_->JvDirectoryEdit1->setText(folder_->path());
+    form1_->JvDirectoryEdit1->setText(folder_->Path());
     form4_ = std::make_unique<TForm4>(nullptr, std::chrono::milliseconds(1));
     form1_->AttachCountdown(form4_.get());
     connect(form4_.get(), &TForm4::ticked, this, [this](int tick) {
@@ -126,14 +111,14 @@ private:
 
 private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = RecordingDialogs();
     power_ = RecordingPower();
     power_.settingsPath = Path(QStringLiteral("morvex.ini"));
     headings_.clear();
     ticks_ = 0;
     Write(QStringLiteral("ffmpeg"), kFakeConverter, true);
-    Write(QStringLiteral("setting.ini"), kPresets);
+    Write(QStringLiteral("setting.ini"), kOnePresetEach);
   }
 
   void cleanup() {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -12,6 +11,7 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
 
@@ -58,27 +58,18 @@ class ScriptExportWindowTest : public QObject {
   Q_OBJECT
 
 private:
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<ProgramFolder> folder_;
   ExportDialogs dialogs_;
 
-  QString Path(const QString& name) const { return folder_->filePath(name); }
+  QString Path(const QString& name) const { return folder_->Path(name); }
 
   void Write(const QString& name, const QByteArray& content, bool executable = false) {
-    QFile file(Path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QVERIFY(folder_->Write(name, content, executable));
   }
 
   std::unique_ptr<TForm1> MakeForm(const CodePage& cp = CodePage::Utf8()) {
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &cp;
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    auto form = std::make_unique<TForm1>(environment);
-    form->JvDirectoryEdit1->setText(folder_->path());
+    auto form = std::make_unique<TForm1>(folder_->Environment(dialogs_, {}, cp));
+    form->JvDirectoryEdit1->setText(folder_->Path());
     return form;
   }
 
@@ -92,7 +83,7 @@ private:
 
 private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = ExportDialogs();
     Write(QStringLiteral("ffmpeg"), kSlowConverter, true);
     Write(QStringLiteral("setting.ini"), kPresets);
@@ -110,7 +101,7 @@ private slots:
     QCOMPARE(dialogs_.saveFilters, QStringList{QStringLiteral("シェルスクリプト(*.sh)|*.sh")});
     QCOMPARE(dialogs_.saveSuffixes, QStringList{QStringLiteral("sh")});
     QVERIFY(dialogs_.messages.isEmpty());
-    const QString dir = folder_->path();
+    const QString dir = folder_->Path();
     const QString commands = QStringLiteral(
                                  "#!/bin/sh\n"
                                  "\"%1/ffmpeg\" -i \"/v/a b.avi\" -y  \\\n"
@@ -169,7 +160,7 @@ private slots:
     form->N2Click();
     QCOMPARE(dialogs_.saveFilters.size(), 1);
     QVERIFY(dialogs_.messages.isEmpty());
-    QVERIFY(QDir(folder_->path()).entryList({QStringLiteral("*.sh*")}).isEmpty());
+    QVERIFY(QDir(folder_->Path()).entryList({QStringLiteral("*.sh*")}).isEmpty());
   }
 
   void aListWithoutSelectionIsNamedAndNothingIsAsked() {
@@ -194,7 +185,7 @@ private slots:
     ExpectCannotWrite();
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("missing"))));
 
-    QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("taken.sh")));
+    QVERIFY(QDir(folder_->Path()).mkdir(QStringLiteral("taken.sh")));
     Write(QStringLiteral("taken.sh/inside"), "kept");
     dialogs_.saveAnswer = Path(QStringLiteral("taken.sh"));
     form->N2Click();
@@ -218,7 +209,7 @@ private slots:
     ExpectCannotWrite();
     QCOMPARE(ReadAll(Path(QStringLiteral("earlier.sh"))), QByteArray("#!/bin/sh\necho earlier\n"));
 #endif
-    QCOMPARE(QDir(folder_->path()).entryList({QStringLiteral("*.sh.*")}), QStringList());
+    QCOMPARE(QDir(folder_->Path()).entryList({QStringLiteral("*.sh.*")}), QStringList());
   }
 };
 

@@ -1,12 +1,12 @@
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
 
@@ -26,38 +26,26 @@ class SettingsLifecycleTest : public QObject {
   Q_OBJECT
 
 private:
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<ProgramFolder> folder_;
   RecordingDialogs dialogs_;
 
-  QString Ini() const { return folder_->filePath(QStringLiteral("morvex.ini")); }
+  QString Ini() const { return folder_->Path(QStringLiteral("morvex.ini")); }
 
   std::unique_ptr<TForm1> MakeForm() {
-    MainWindowEnvironment environment;
-    environment.exePath = folder_->filePath(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    return std::make_unique<TForm1>(environment);
+    return std::make_unique<TForm1>(folder_->Environment(dialogs_));
   }
 
-  QByteArray ReadIni() const {
-    QFile file(Ini());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray ReadIni() const { return folder_->Read(QStringLiteral("morvex.ini")); }
 
   void WriteIni(const QByteArray& content) {
-    QFile file(Ini());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(folder_->Write(QStringLiteral("morvex.ini"), content));
   }
 
 private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = RecordingDialogs();
-    QFile presets(folder_->filePath(QStringLiteral("setting.ini")));
-    QVERIFY(presets.open(QIODevice::WriteOnly));
-    presets.write(kPresets);
+    QVERIFY(folder_->Write(QStringLiteral("setting.ini"), kPresets));
   }
 
   void withoutAFileTheDefaultsApplyAndTheFileIsWrittenAtTheEnd() {

@@ -11,6 +11,7 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
@@ -33,47 +34,20 @@ case "$2" in *bad*) exit 1 ;; esac
 exit 0
 )";
 
-const char kPresets[] =
-    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec x\n"
-    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
-    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
-    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
-
-QStringList Column(const TForm1& form, int column) {
-  QStringList cells;
-  auto* model = form.StringGrid1->model();
-  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
-  return cells;
-}
-
 }  // namespace
 
 class TForm1RunTest : public QObject {
   Q_OBJECT
 
 private:
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<ProgramFolder> folder_;
   RecordingDialogs dialogs_;
 
-  QString Path(const QString& name) const { return folder_->filePath(name); }
-
-  void Write(const QString& name, const QByteArray& content, bool executable = false) {
-    QFile file(Path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
-  }
+  QString Path(const QString& name) const { return folder_->Path(name); }
 
   std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {}) {
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.arguments = std::move(arguments);
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    auto form = std::make_unique<TForm1>(environment);
-    form->JvDirectoryEdit1->setText(folder_->path());
+    auto form = std::make_unique<TForm1>(folder_->Environment(dialogs_, std::move(arguments)));
+    form->JvDirectoryEdit1->setText(folder_->Path());
     return form;
   }
 
@@ -89,10 +63,10 @@ private:
 
 private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = RecordingDialogs();
-    Write(QStringLiteral("ffmpeg"), kFakeConverter, true);
-    Write(QStringLiteral("setting.ini"), kPresets);
+    QVERIFY(folder_->Write(QStringLiteral("ffmpeg"), kFakeConverter, true));
+    QVERIFY(folder_->Write(QStringLiteral("setting.ini"), kOnePresetEach));
   }
 
   void convertsEveryRowInOrderAndResetsTheProgressLine() {
@@ -103,7 +77,7 @@ private slots:
     form->G1Click();
     QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表.avi")}));
     QVERIFY(reads > 0);
-    QCOMPARE(Column(*form, 1),
+    QCOMPARE(GridColumn(*form, 1),
              (QStringList{QStringLiteral("00:00:00"), QStringLiteral("00:00:00")}));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました"));
@@ -124,7 +98,7 @@ private slots:
                     QStringLiteral("/v/crash.avi")});
     form->G1Click();
     QCOMPARE(Calls().size(), 3);
-    const QStringList times = Column(*form, 1);
+    const QStringList times = GridColumn(*form, 1);
     QVERIFY2(times[0].endsWith(QStringLiteral("失敗")), qPrintable(times[0]));
     QVERIFY(!times[1].contains(QStringLiteral("失敗")));
     QVERIFY2(times[2].endsWith(QStringLiteral("失敗")), qPrintable(times[2]));
@@ -133,7 +107,7 @@ private slots:
 
     // A second run does not stack the marks.
     form->G1Click();
-    QCOMPARE(Column(*form, 1)[0].count(QStringLiteral("失敗")), 1);
+    QCOMPARE(GridColumn(*form, 1)[0].count(QStringLiteral("失敗")), 1);
   }
 
   void missingConverterIsReportedAndNothingRuns() {
@@ -144,7 +118,7 @@ private slots:
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(LastMessage(), QStringLiteral("ffmpeg が morvex と同じフォルダにありません。"));
     QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
-    QCOMPARE(Column(*form, 1), QStringList{QString()});
+    QCOMPARE(GridColumn(*form, 1), QStringList{QString()});
   }
 
   void emptyListOrEmptyPresetListRefusesToRun() {
@@ -172,7 +146,7 @@ private slots:
     QCOMPARE(Calls().size(), 2);
     QCOMPARE(LastMessage(), QStringLiteral("処理を中断しました"));
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
-    QVERIFY(!Column(*form, 1)[1].contains(QStringLiteral("失敗")));  // aborted, not failed
+    QVERIFY(!GridColumn(*form, 1)[1].contains(QStringLiteral("失敗")));  // aborted, not failed
     QCOMPARE(form->Label2->text(), QStringLiteral("00:00:00"));
     QTRY_COMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
     QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
@@ -249,7 +223,7 @@ private slots:
   }
 
   void startFailureIsShownAndTheUnattendedWindowStaysOpen() {
-    Write(QStringLiteral("ffmpeg"), "not a program", true);
+    QVERIFY(folder_->Write(QStringLiteral("ffmpeg"), "not a program", true));
     auto form = MakeForm({"/v/a.avi"});
     form->AddCommandLineFiles();
     form->show();

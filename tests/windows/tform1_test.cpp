@@ -17,6 +17,7 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/gradient_progress_bar.h"
 
@@ -30,13 +31,6 @@ const char kPresets[] =
     "[AudioCodec]\ncount=1\nlabel0=AAC\nparam0=-acodec aac\n"
     "[size]\nCOUNT=$3\nLABEL0=640x480\nPARAM0=-s 640x480\n"
     "[container]\nCOUNT=1\nLABEL0=MP4\nPARAM0=\".mp4\"\n";
-
-QStringList Column(const TForm1& form, int column) {
-  QStringList cells;
-  auto* model = form.StringGrid1->model();
-  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
-  return cells;
-}
 
 QStringList Items(const QComboBox* list) {
   QStringList items;
@@ -85,7 +79,7 @@ private slots:
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QStringLiteral("morvex ver.2.1 "));
     QCOMPARE(form->FileCount(), 0);
-    QCOMPARE(Column(*form, 0), QStringList{QString()});
+    QCOMPARE(GridColumn(*form, 0), QStringList{QString()});
     QCOMPARE(form->JvGradientProgressBar1->value(), 0);
     QCOMPARE(form->Label1->text(), QString());
     QCOMPARE(form->Label2->text(), QStringLiteral("00:00:00"));
@@ -253,7 +247,7 @@ private slots:
     dialogs_.openAnswer = {QStringLiteral("C:\\表\\b.avi"), QStringLiteral("C:\\x€.avi"),
                            QStringLiteral("C:\\表\\b.avi")};
     form->A1Click();
-    QCOMPARE(Column(*form, 0),
+    QCOMPARE(GridColumn(*form, 0),
              (QStringList{QStringLiteral("C:\\表\\b.avi"), QStringLiteral("C:\\x?.avi"),
                           QStringLiteral("C:\\表\\b.avi")}));
   }
@@ -266,13 +260,13 @@ private slots:
         QItemSelection(grid->model()->index(1, 0), grid->model()->index(2, 1)),
         QItemSelectionModel::ClearAndSelect);
     form->findChild<QToolButton*>(QStringLiteral("ToolButton1"))->click();
-    QCOMPARE(Column(*form, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    QCOMPARE(GridColumn(*form, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     QCOMPARE(form->FileCount(), 2);
 
     Action(*form, "D1")->trigger();
     Action(*form, "D1")->trigger();
     QCOMPARE(form->FileCount(), 0);
-    QCOMPARE(Column(*form, 0), QStringList{QString()});
+    QCOMPARE(GridColumn(*form, 0), QStringList{QString()});
     Action(*form, "D1")->trigger();  // empty list: nothing happens
     QCOMPARE(form->FileCount(), 0);
     QCOMPARE(grid->model()->rowCount(), 1);
@@ -292,8 +286,8 @@ private slots:
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    QCOMPARE(Column(*form, 0), (QStringList{QStringLiteral("/first.avi"),
-                                            QStringLiteral("/v/b c.avi"), folder_.path()}));
+    QCOMPARE(GridColumn(*form, 0), (QStringList{QStringLiteral("/first.avi"),
+                                                QStringLiteral("/v/b c.avi"), folder_.path()}));
   }
 
   void commandLineFilesBecomeRowsInOrder() {
@@ -301,7 +295,7 @@ private slots:
     QCOMPARE(form->runMode(), RunMode::Unattended);
     QCOMPARE(form->FileCount(), 0);  // the rows come with the start-up step
     form->AddCommandLineFiles();
-    QCOMPARE(Column(*form, 0),
+    QCOMPARE(GridColumn(*form, 0),
              (QStringList{QStringLiteral("/v/one.avi"), QStringLiteral("--not-an-option"),
                           QStringLiteral("/v/表.avi")}));
   }

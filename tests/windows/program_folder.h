@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QStringList>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "app/user_dialogs.h"
+
+namespace morvex {
+
+// One preset in each list, so that a run has a whole command line to build.
+inline constexpr char kOnePresetEach[] =
+    "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec x\n"
+    "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
+    "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
+    "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
+
+// The folder a test's main window takes for the one its program lies in: the presets, the
+// converter and morvex.ini are found there.
+class ProgramFolder {
+public:
+  bool IsValid() const { return folder_.isValid(); }
+  QString Path() const { return folder_.path(); }
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+  bool Write(const QString& name, const QByteArray& content, bool executable = false) const {
+    QFile file(Path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
+  }
+
+  QByteArray Read(const QString& name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  MainWindowEnvironment Environment(UserDialogs& dialogs, std::vector<std::string> arguments = {},
+                                    const CodePage& cp = CodePage::Utf8()) const {
+    MainWindowEnvironment environment;
+    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
+    environment.arguments = std::move(arguments);
+    environment.codePage = &cp;
+    environment.pathStyle = PathStyle::Posix;
+    environment.dialogs = &dialogs;
+    return environment;
+  }
+
+private:
+  QTemporaryDir folder_;
+};
+
+// The texts of one column of the file grid, top to bottom.
+inline QStringList GridColumn(const TForm1& form, int column) {
+  QStringList cells;
+  const QAbstractItemModel* model = form.StringGrid1->model();
+  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
+  return cells;
+}
+
+}  // namespace morvex
