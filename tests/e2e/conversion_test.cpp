@@ -26,6 +26,8 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "media_tools.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
@@ -35,110 +37,9 @@ using namespace morvex;
 
 namespace {
 
-const QString kConverter = QString::fromUtf8(MORVEX_E2E_FFMPEG);
-const QString kProber = QString::fromUtf8(MORVEX_E2E_FFPROBE);
 const QString kShippedPresets = QString::fromUtf8(MORVEX_E2E_PRESETS);
 
 const QRegularExpression kClockText(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$"));
-
-struct ToolResult {
-  bool ended = false;  // ran to its end by itself
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    result.err = "did not end: " + process.errorString().toUtf8();
-    return result;
-  }
-  result.ended = process.exitStatus() == QProcess::NormalExit;
-  result.status = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
-}
-
-// A test picture with a tone, as many seconds long as asked, in the container its name says.
-bool MakeClip(const QString& path, int seconds) {
-  const ToolResult made =
-      RunTool(kConverter,
-              {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-               QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-f"),
-               QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440"),
-               QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-shortest"),
-               QStringLiteral("-y"), path});
-  if (made.ended && made.status == 0 && QFileInfo(path).size() > 0) return true;
-  qWarning("cannot make %s: %s", qPrintable(path), made.err.constData());
-  return false;
-}
-
-// What ffprobe reads from a file.
-struct Probe {
-  bool readable = false;
-  QString problem;
-  QString video;  // codec name; empty without a video stream
-  QString audio;  // codec name; empty without an audio stream
-  int width = 0;
-  int height = 0;
-  double duration = 0;
-};
-
-Probe ProbeFile(const QString& path) {
-  Probe probe;
-  const ToolResult run = RunTool(
-      kProber, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                QStringLiteral("stream=codec_type,codec_name,width,height:format=duration"),
-                QStringLiteral("-of"), QStringLiteral("json"), path});
-  if (!run.ended || run.status != 0) {
-    probe.problem = QString::fromUtf8(run.err);
-    return probe;
-  }
-  const QJsonObject root = QJsonDocument::fromJson(run.out).object();
-  for (const QJsonValue& value : root.value(QStringLiteral("streams")).toArray()) {
-    const QJsonObject stream = value.toObject();
-    const QString type = stream.value(QStringLiteral("codec_type")).toString();
-    const QString codec = stream.value(QStringLiteral("codec_name")).toString();
-    if (type == QStringLiteral("video") && probe.video.isEmpty()) {
-      probe.video = codec;
-      probe.width = stream.value(QStringLiteral("width")).toInt();
-      probe.height = stream.value(QStringLiteral("height")).toInt();
-    } else if (type == QStringLiteral("audio") && probe.audio.isEmpty()) {
-      probe.audio = codec;
-    }
-  }
-  probe.duration = root.value(QStringLiteral("format"))
-                       .toObject()
-                       .value(QStringLiteral("duration"))
-                       .toString()
-                       .toDouble();
-  probe.readable = true;
-  return probe;
-}
-
-QString Describe(const Probe& probe) {
-  if (!probe.readable) return QStringLiteral("unreadable: ") + probe.problem;
-  return QStringLiteral("video %1 %2x%3, audio %4, %5 s")
-      .arg(probe.video)
-      .arg(probe.width)
-      .arg(probe.height)
-      .arg(probe.audio)
-      .arg(probe.duration);
-}
-
-QStringList Column(const TForm1& form, int column) {
-  QStringList cells;
-  auto* model = form.StringGrid1->model();
-  for (int r = 0; r < model->rowCount(); ++r) cells << model->index(r, column).data().toString();
-  return cells;
-}
 
 QByteArray Digest(const QString& path) {
   QFile file(path);
@@ -289,8 +190,9 @@ private slots:
       QVERIFY2(dialogs_.messages.size() == 1, qPrintable(name));
       QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
       QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Information);
-      QVERIFY2(!Column(*form, 1).constFirst().contains(QStringLiteral("失敗")), qPrintable(name));
-      QVERIFY2(kClockText.match(Column(*form, 1).constFirst()).hasMatch(), qPrintable(name));
+      QVERIFY2(!GridColumn(*form, 1).constFirst().contains(QStringLiteral("失敗")),
+               qPrintable(name));
+      QVERIFY2(kClockText.match(GridColumn(*form, 1).constFirst()).hasMatch(), qPrintable(name));
       // The last progress text of a file puts the bar near its end; not always at 100, as
       // ffmpeg's last position of a silent output is its last frame's start (0.92 of 1.04 s).
       QVERIFY2(highestBar >= 80, qPrintable(name + QStringLiteral(": bar reached only ") +
@@ -382,7 +284,7 @@ private slots:
     QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Error);
     VerifyProgressLineIdle(*form);
 
-    const QStringList times = Column(*form, 1);
+    const QStringList times = GridColumn(*form, 1);
     QVERIFY2(kClockText.match(times[0]).hasMatch(), qPrintable(times[0]));  // aborted, not failed
     QCOMPARE(times[1], QString());
     QCOMPARE(times[2], QString());
@@ -413,7 +315,7 @@ private slots:
     form->JvDirectoryEdit1->setText(output);
     Trigger(*form, "G1");
 
-    const QStringList times = Column(*form, 1);
+    const QStringList times = GridColumn(*form, 1);
     QVERIFY2(!times[0].contains(QStringLiteral("失敗")), qPrintable(times[0]));
     QVERIFY2(times[1].endsWith(QStringLiteral("失敗")), qPrintable(times[1]));
     QVERIFY2(!times[2].contains(QStringLiteral("失敗")), qPrintable(times[2]));

@@ -14,14 +14,12 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "media_tools.h"
 #include "recording_dialogs.h"
 
 using namespace morvex;
 
 namespace {
-
-const QString kConverter = QString::fromUtf8(MORVEX_E2E_FFMPEG);
-const QString kProber = QString::fromUtf8(MORVEX_E2E_FFPROBE);
 
 const char kPresets[] =
     "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec mpeg4\n"
@@ -41,44 +39,6 @@ const QString kAwkwardNames[] = {
     QStringLiteral("it's a \"clip\" $HOME 表.avi"),
     QStringLiteral("b`echo x` \\ ソ能 %PATH% $(id).mkv"),
 };
-
-struct ToolResult {
-  bool ended = false;  // ran to its end by itself
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    result.err = "did not end: " + process.errorString().toUtf8();
-    return result;
-  }
-  result.ended = process.exitStatus() == QProcess::NormalExit;
-  result.status = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
-}
-
-bool MakeClip(const QString& path) {
-  const ToolResult made =
-      RunTool(kConverter, {QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                           QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                           QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine"), QStringLiteral("-t"), QStringLiteral("1"),
-                           QStringLiteral("-shortest"), QStringLiteral("-y"), path});
-  if (made.ended && made.status == 0 && QFileInfo(path).size() > 0) return true;
-  qWarning("cannot make %s: %s", qPrintable(path), made.err.constData());
-  return false;
-}
 
 // "codec,width,height" of each stream, as ffprobe reads the file.
 QString Streams(const QString& path) {
