@@ -25,7 +25,9 @@ namespace {
 constexpr int kSplashMilliseconds = 1500;
 
 struct Windows {
-  std::unique_ptr<PowerRequests> power;  // outlives the windows that use it
+  // The windows' companions outlive them: the windows use them up to their destruction.
+  QtUserDialogs dialogs;
+  std::unique_ptr<PowerRequests> power;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm4> form4;
@@ -43,12 +45,11 @@ struct Windows {
 };
 
 int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
-  QtUserDialogs dialogs;
   MainWindowEnvironment environment;
   environment.exePath = QCoreApplication::applicationFilePath().toStdString();
   for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
   environment.codePage = &CodePage::System();
-  environment.dialogs = &dialogs;
+  environment.dialogs = &windows.dialogs;
   windows.power = MakeSystemPowerRequests();
   environment.power = windows.power.get();
 
