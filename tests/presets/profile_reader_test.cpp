@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/utf16_bytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,18 +19,6 @@ constexpr std::size_t kMax = ProfileReader::kMaxProfileValueLength;
 std::string Repeat(std::string_view piece, std::size_t times) {
   std::string out;
   for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-// A file as editors that save UTF-16 write it: byte-order mark, then the units.
-std::string Utf16Bytes(std::u16string_view text, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const auto high = static_cast<char>(unit >> 8);
-    const auto low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
   return out;
 }
 

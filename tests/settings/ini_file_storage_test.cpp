@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/utf16_bytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -200,17 +202,6 @@ TEST(IniFileStorage, WritesIntegersAndBooleansAsTheirTexts) {
   EXPECT_EQ(store.Serialize(),
             CrLf({"[morvex]", "a=-1", "b=-2147483648", "c=12", "d=TRUE", "e=", ""}));
   EXPECT_EQ(IniFileStorage(CodePage::Utf8()).Serialize(), "");
-}
-
-std::string Utf16Bytes(std::u16string_view text, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const auto high = static_cast<char>(unit >> 8);
-    const auto low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
 }
 
 // A file that began with a byte-order mark is read in that encoding whatever the code page,

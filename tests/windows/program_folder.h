@@ -21,6 +21,19 @@ inline constexpr char kOnePresetEach[] =
     "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
     "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
 
+// What a test's main window takes from the process, its program lying in `folder`.
+inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs& dialogs,
+                                             std::vector<std::string> arguments = {},
+                                             const CodePage& cp = CodePage::Utf8()) {
+  MainWindowEnvironment environment;
+  environment.exePath = (folder + QStringLiteral("/morvex")).toStdString();
+  environment.arguments = std::move(arguments);
+  environment.codePage = &cp;
+  environment.pathStyle = PathStyle::Posix;
+  environment.dialogs = &dialogs;
+  return environment;
+}
+
 // The folder a test's main window takes for the one its program lies in: the presets, the
 // converter and morvex.ini are found there.
 class ProgramFolder {
@@ -43,13 +56,7 @@ public:
 
   MainWindowEnvironment Environment(UserDialogs& dialogs, std::vector<std::string> arguments = {},
                                     const CodePage& cp = CodePage::Utf8()) const {
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.arguments = std::move(arguments);
-    environment.codePage = &cp;
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs;
-    return environment;
+    return TestEnvironment(Path(), dialogs, std::move(arguments), cp);
   }
 
 private:

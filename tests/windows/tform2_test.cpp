@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "settings/tform2.h"
 
@@ -65,28 +65,21 @@ class TForm2Test : public QObject {
   Q_OBJECT
 
 private:
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<ProgramFolder> folder_;
   RecordingDialogs dialogs_;
   QStringList placementErrors_;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm2> form2_;
 
-  QString Path(const QString& name) const { return folder_->filePath(name); }
+  QString Path(const QString& name) const { return folder_->Path(name); }
 
   void Write(const QString& name, const QByteArray& content) {
-    QFile file(Path(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(folder_->Write(name, content));
   }
 
   // The main window and the splash as the program starts them.
   void Start() {
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    form1_ = std::make_unique<TForm1>(environment);
+    form1_ = std::make_unique<TForm1>(folder_->Environment(dialogs_));
     form2_ = std::make_unique<TForm2>(form1_->JvAppIniFileStorage1(), form1_->appPaths().ExeFolder,
                                       CodePage::Utf8(), [this](const std::string& message) {
                                         placementErrors_ << QString::fromStdString(message);
@@ -146,7 +139,7 @@ private:
 
 private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = RecordingDialogs();
     placementErrors_.clear();
   }
@@ -168,7 +161,7 @@ private slots:
     if (kind == QLatin1String("empty")) Write(name, {});
     if (kind == QLatin1String("png")) Write(name, Jpeg(QSize(300, 100), "PNG"));
     if (kind == QLatin1String("truncated")) Write(name, Jpeg(QSize(300, 100)).left(40));
-    if (kind == QLatin1String("folder")) QVERIFY(QDir(folder_->path()).mkdir(name));
+    if (kind == QLatin1String("folder")) QVERIFY(QDir(folder_->Path()).mkdir(name));
     Start();
     ShowSplash();
     VerifyFallback();

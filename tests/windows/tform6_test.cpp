@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
 #include "settings/tform6.h"
@@ -68,12 +69,7 @@ private:
   void Start(const QString& folderName = QStringLiteral("app")) {
     folder_ = root_->filePath(folderName);
     QVERIFY(QDir().mkpath(folder_));
-    MainWindowEnvironment environment;
-    environment.exePath = Path(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    form1_ = std::make_unique<TForm1>(environment);
+    form1_ = std::make_unique<TForm1>(TestEnvironment(folder_, dialogs_));
     form6_ = std::make_unique<TForm6>(form1_.get());
     form1_->AttachVersionWindow(form6_.get());
     ProcessRunner* runner = form1_->JvCreateProcess2;
