@@ -1,0 +1,117 @@
+#include "runner/batch_run.h"
+
+#include "platform/sleep_blocker.h"
+
+namespace morvex {
+
+BatchRun::BatchRun(BatchMode mode, ConverterStarter& starter, const Clock& clock,
+                   const CodePage& cp, SleepBlocker* awake)
+    : mode_(mode), starter_(starter), clock_(clock), awake_(awake), tracker_(cp) {}
+
+BatchRun::~BatchRun() {
+  if (awake_ != nullptr && under_way_) awake_->Release();
+}
+
+bool BatchRun::Begin() {
+  if (under_way_ || quitting_) return false;
+  under_way_ = true;
+  converter_running_ = false;
+  aborted_ = false;
+  start_failed_ = false;
+  close_held_ = false;
+  current_row_ = -1;
+  failures_ = 0;
+  verdicts_.clear();
+  if (awake_ != nullptr) awake_->Hold();
+  return true;
+}
+
+std::optional<int> BatchRun::NextRow(int rowCount) {
+  if (!under_way_ || Stopping() || converter_running_) return std::nullopt;
+  const int next = current_row_ + 1;
+  if (next >= rowCount) return std::nullopt;
+  return next;
+}
+
+void BatchRun::StartRow(int row) {
+  current_row_ = row;
+  if (verdicts_.size() <= static_cast<std::size_t>(row)) verdicts_.resize(row + 1);
+  verdicts_[row].reset();
+  converter_running_ = true;
+  try {
+    starter_.Start(row);
+  } catch (...) {
+    converter_running_ = false;
+    start_failed_ = true;
+    End();
+    throw;
+  }
+}
+
+ProgressDisplay BatchRun::OutputDelivered(std::string_view text, std::size_t unchangedPrefix) {
+  return tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
+}
+
+RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode) {
+  if (!converter_running_) return RowVerdict::Aborted;  // killed by an abort already settled
+  converter_running_ = false;
+  RowVerdict verdict = RowVerdict::Converted;
+  if (Stopping()) {
+    verdict = RowVerdict::Aborted;
+  } else if (how != ConverterEnd::Exited || exitCode != 0) {
+    verdict = RowVerdict::Failed;
+    ++failures_;
+  }
+  if (current_row_ >= 0) verdicts_[current_row_] = verdict;
+  return verdict;
+}
+
+bool BatchRun::Abort() {
+  if (!under_way_ || !converter_running_) return false;
+  aborted_ = true;
+  if (current_row_ >= 0) verdicts_[current_row_] = RowVerdict::Aborted;
+  // Its end is still reported, whenever it comes, but no longer counts.
+  converter_running_ = false;
+  starter_.Kill();
+  return true;
+}
+
+void BatchRun::QuitRequested() {
+  quitting_ = true;
+  if (!under_way_ || !converter_running_) return;
+  if (current_row_ >= 0) verdicts_[current_row_] = RowVerdict::Aborted;
+  converter_running_ = false;
+  starter_.Kill();
+}
+
+bool BatchRun::HoldClose() {
+  if (!under_way_ || quitting_) return false;
+  close_held_ = true;
+  return true;
+}
+
+RunEnding BatchRun::Finish() {
+  RunEnding ending;
+  ending.failures = failures_;
+  ending.closeWindow = close_held_ || quitting_ || mode_ == BatchMode::Unattended;
+  if (mode_ == BatchMode::Unattended) {
+    converted_all_ = !aborted_ && !quitting_ && !start_failed_ && failures_ == 0;
+  } else if (!quitting_) {
+    ending.next = aborted_ ? RunEnding::Next::AbortMessage : RunEnding::Next::EndAction;
+  }
+  End();
+  return ending;
+}
+
+int BatchRun::ExitStatus() const {
+  if (mode_ == BatchMode::Attended) return 0;
+  return converted_all_ ? 0 : 1;
+}
+
+void BatchRun::End() {
+  under_way_ = false;
+  // Released before anything that follows the run, which may be our own sleep request.
+  if (awake_ != nullptr) awake_->Release();
+}
+
+}  // namespace morvex

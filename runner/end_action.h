@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/power_requests.h"
+
+namespace morvex {
+
+// The items of the end-action list, by index.
+enum class EndAction : int { Nothing = 0, Quit = 1, Shutdown = 2, Standby = 3, Hibernate = 4 };
+
+// What the chosen end action does after an attended run that went to its end.
+struct EndActionPlan {
+  enum class Kind {
+    None,       // no item chosen
+    Report,     // a message box
+    Quit,       // a beep, then the program closes
+    Countdown,  // the 30-second countdown, then a power request if confirmed
+  };
+  Kind kind = Kind::None;
+  std::string text;       // UTF-8: the message, or the countdown's heading
+  bool warning = false;   // the message tells of failed files
+  PowerAction power = PowerAction::PowerOff;
+  bool saveSettingsFirst = false;  // nothing is saved once the computer is off
+};
+
+// The plan for the end-action list's item `index` (-1 or out of range: nothing) after a
+// run in which `failures` files could not be converted.
+EndActionPlan PlanEndAction(int index, int failures);
+
+}  // namespace morvex

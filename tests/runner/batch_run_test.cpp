@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sleep_blocker.h"
+#include "runner/batch_run.h"
+#include "runner/end_action.h"
+
+namespace morvex {
+namespace {
+
+class FakeStarter : public ConverterStarter {
+public:
+  void Start(int row) override {
+    if (row == failStartAt) throw std::runtime_error("execve: No such file or directory");
+    started.push_back(row);
+  }
+  void Kill() override { ++kills; }
+
+  int failStartAt = -1;
+  std::vector<int> started;
+  int kills = 0;
+};
+
+class FixedClock : public Clock {
+public:
+  std::int64_t CalendarSeconds() const override { return now; }
+  std::int64_t now = 1000;
+};
+
+class FakeBlocker : public SleepBlocker {
+public:
+  void Hold() override { holding = true, ++holds; }
+  void Release() override { holding = false; }
+  bool Holding() const override { return holding; }
+  bool holding = false;
+  int holds = 0;
+};
+
+struct Row {
+  ConverterEnd how;
+  int code;
+};
+
+class BatchRunTest : public ::testing::Test {
+protected:
+  BatchRun MakeRun(BatchMode mode) {
+    return BatchRun(mode, starter_, clock_, CodePage::Utf8(), &awake_);
+  }
+
+  // Runs every row to its converter's end as `rows` says; returns what the run reports.
+  RunEnding RunRows(BatchRun& run, const std::vector<Row>& rows) {
+    EXPECT_TRUE(run.Begin());
+    const int count = static_cast<int>(rows.size());
+    while (const auto row = run.NextRow(count)) {
+      run.StartRow(*row);
+      EXPECT_TRUE(awake_.holding);
+      run.ConverterEnded(rows[*row].how, rows[*row].code);
+    }
+    return run.Finish();
+  }
+
+  FakeStarter starter_;
+  FixedClock clock_;
+  FakeBlocker awake_;
+};
+
+TEST_F(BatchRunTest, VerdictsFailuresAndTheUnattendedExitStatus) {
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    int failures;
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"all converted", {{ConverterEnd::Exited, 0}, {ConverterEnd::Exited, 0}}, 0, 0},
+      {"one exits 1", {{ConverterEnd::Exited, 1}, {ConverterEnd::Exited, 0}}, 1, 1},
+      {"one crashed", {{ConverterEnd::Exited, 0}, {ConverterEnd::Crashed, 0}}, 1, 1},
+      {"killed, but not by the abort", {{ConverterEnd::Killed, 0}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatchRun run = MakeRun(BatchMode::Unattended);
+    EXPECT_EQ(run.ExitStatus(), 1) << "nothing converted yet";
+    const RunEnding ending = RunRows(run, c.rows);
+    EXPECT_EQ(ending.failures, c.failures);
+    EXPECT_EQ(ending.next, RunEnding::Next::Nothing);
+    EXPECT_TRUE(ending.closeWindow);
+    EXPECT_EQ(run.ExitStatus(), c.exitStatus);
+    EXPECT_EQ(run.Verdicts().size(), c.rows.size());
+    EXPECT_FALSE(awake_.holding);
+  }
+}
+
+TEST_F(BatchRunTest, AttendedRunEndsWithTheEndActionAndNeverFailsTheProcess) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  const RunEnding ending = RunRows(run, {{ConverterEnd::Exited, 1}, {ConverterEnd::Exited, 0}});
+  EXPECT_EQ(ending.next, RunEnding::Next::EndAction);
+  EXPECT_EQ(ending.failures, 1);
+  EXPECT_FALSE(ending.closeWindow);
+  EXPECT_EQ(run.ExitStatus(), 0);
+  EXPECT_EQ(run.Verdicts()[0], RowVerdict::Failed);
+  EXPECT_EQ(run.Verdicts()[1], RowVerdict::Converted);
+}
+
+TEST_F(BatchRunTest, RowsAddedDuringTheRunJoinIt) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  ASSERT_TRUE(run.Begin());
+  int rows = 1;
+  while (const auto row = run.NextRow(rows)) {
+    run.StartRow(*row);
+    if (rows < 3) ++rows;  // a file dropped while the converter runs
+    run.ConverterEnded(ConverterEnd::Exited, 0);
+  }
+  EXPECT_EQ(starter_.started, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(BatchRunTest, AbortKillsStopsAndIsNotAFailure) {
+  for (const BatchMode mode : {BatchMode::Attended, BatchMode::Unattended}) {
+    starter_ = FakeStarter();
+    BatchRun run = MakeRun(mode);
+    ASSERT_TRUE(run.Begin());
+    run.StartRow(*run.NextRow(3));
+    run.ConverterEnded(ConverterEnd::Exited, 0);
+    run.StartRow(*run.NextRow(3));
+    EXPECT_TRUE(run.Abort());
+    EXPECT_EQ(starter_.kills, 1);
+    EXPECT_TRUE(run.Stopping());
+    EXPECT_FALSE(run.NextRow(3)) << "the third row must not start";
+    const RunEnding ending = run.Finish();
+    // The killed converter's end may come after the run is over; it changes nothing.
+    EXPECT_EQ(run.ConverterEnded(ConverterEnd::Killed, 9), RowVerdict::Aborted);
+    EXPECT_EQ(ending.failures, 0);
+    EXPECT_EQ(run.Verdicts()[1], RowVerdict::Aborted);
+    EXPECT_EQ(starter_.started, (std::vector<int>{0, 1}));
+    if (mode == BatchMode::Attended) {
+      EXPECT_EQ(ending.next, RunEnding::Next::AbortMessage);
+      EXPECT_EQ(run.ExitStatus(), 0);
+    } else {
+      EXPECT_EQ(ending.next, RunEnding::Next::Nothing);
+      EXPECT_EQ(run.ExitStatus(), 1);
+    }
+  }
+}
+
+TEST_F(BatchRunTest, AbortWithoutARunningConverterDoesNothing) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  EXPECT_FALSE(run.Abort()) << "no run";
+  ASSERT_TRUE(run.Begin());
+  EXPECT_FALSE(run.Abort()) << "between two rows";
+  EXPECT_EQ(starter_.kills, 0);
+  EXPECT_FALSE(run.Stopping());
+}
+
+TEST_F(BatchRunTest, OneRunAtATime) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  ASSERT_TRUE(run.Begin());
+  EXPECT_FALSE(run.Begin()) << "before the first row";
+  run.StartRow(*run.NextRow(2));
+  EXPECT_FALSE(run.Begin()) << "while converting";
+  run.ConverterEnded(ConverterEnd::Exited, 0);
+  EXPECT_FALSE(run.Begin()) << "between two rows";
+  EXPECT_EQ(awake_.holds, 1);
+  run.Finish();
+  EXPECT_TRUE(run.Begin()) << "after the end";
+}
+
+TEST_F(BatchRunTest, QuitDuringARowKillsAndEndsWithoutAnything) {
+  for (const BatchMode mode : {BatchMode::Attended, BatchMode::Unattended}) {
+    starter_ = FakeStarter();
+    BatchRun run = MakeRun(mode);
+    ASSERT_TRUE(run.Begin());
+    run.StartRow(*run.NextRow(2));
+    run.QuitRequested();
+    EXPECT_EQ(starter_.kills, 1);
+    EXPECT_TRUE(run.Stopping());
+    EXPECT_FALSE(run.NextRow(2));
+    const RunEnding ending = run.Finish();
+    EXPECT_EQ(ending.next, RunEnding::Next::Nothing) << "no abort message, no end action";
+    EXPECT_TRUE(ending.closeWindow);
+    EXPECT_EQ(ending.failures, 0);
+    EXPECT_EQ(run.ExitStatus(), mode == BatchMode::Unattended ? 1 : 0);
+    EXPECT_FALSE(run.Begin()) << "no run starts once the program is quitting";
+    EXPECT_FALSE(awake_.holding);
+  }
+}
+
+TEST_F(BatchRunTest, QuitWhileIdleKillsNothingAndRefusesTheNextRun) {
+  BatchRun run = MakeRun(BatchMode::Unattended);
+  run.QuitRequested();
+  EXPECT_EQ(starter_.kills, 0);
+  EXPECT_FALSE(run.Begin());
+  EXPECT_EQ(run.ExitStatus(), 1);
+  EXPECT_FALSE(awake_.holding);
+}
+
+TEST_F(BatchRunTest, CloseIsHeldUntilTheEndOfTheRun) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  EXPECT_FALSE(run.HoldClose()) << "nothing to wait for";
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(1));
+  EXPECT_TRUE(run.HoldClose());
+  run.ConverterEnded(ConverterEnd::Exited, 0);
+  const RunEnding ending = run.Finish();
+  EXPECT_EQ(ending.next, RunEnding::Next::EndAction) << "the run goes through its end";
+  EXPECT_TRUE(ending.closeWindow);
+}
+
+TEST_F(BatchRunTest, StartFailureEndsTheRunAndReleasesTheComputer) {
+  starter_.failStartAt = 1;
+  BatchRun run = MakeRun(BatchMode::Unattended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(3));
+  run.ConverterEnded(ConverterEnd::Exited, 0);
+  EXPECT_THROW(run.StartRow(*run.NextRow(3)), std::runtime_error);
+  EXPECT_FALSE(run.UnderWay());
+  EXPECT_FALSE(run.ConverterRunning());
+  EXPECT_FALSE(awake_.holding);
+  EXPECT_EQ(run.ExitStatus(), 1);
+  EXPECT_TRUE(run.Begin()) << "the user may try again";
+}
+
+TEST_F(BatchRunTest, DestroyedMidRunReleasesTheComputer) {
+  {
+    BatchRun run = MakeRun(BatchMode::Attended);
+    ASSERT_TRUE(run.Begin());
+    EXPECT_TRUE(awake_.holding);
+  }
+  EXPECT_FALSE(awake_.holding);
+}
+
+TEST_F(BatchRunTest, ProgressReckonsWithTheInjectedClock) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(1));
+  clock_.now = 5000;
+  run.OutputDelivered("  Duration: 00:01:40.00, start: 0.000000, bitrate: 1 kb/s");
+  clock_.now = 5065;
+  const ProgressDisplay shown = run.OutputDelivered("frame=1 time=00:00:50.00 bitrate=1");
+  ASSERT_TRUE(shown.elapsed && shown.percent && shown.remaining && shown.bar);
+  EXPECT_EQ(*shown.elapsed, "00:01:05");
+  EXPECT_EQ(*shown.percent, "50");
+  EXPECT_EQ(*shown.bar, 50);
+}
+
+TEST(EndActionPlanTest, EachItemOfTheList) {
+  struct Case {
+    int index;
+    int failures;
+    EndActionPlan::Kind kind;
+    std::string text;
+    bool warning;
+    PowerAction power;
+    bool save;
+  };
+  using K = EndActionPlan::Kind;
+  const Case cases[] = {
+      {0, 0, K::Report, "処理が終了しました", false, PowerAction::PowerOff, false},
+      {0, 2, K::Report, "処理が終了しました\n変換できなかったファイル: 2 個", true,
+       PowerAction::PowerOff, false},
+      {1, 0, K::Quit, "", false, PowerAction::PowerOff, false},
+      {2, 0, K::Countdown, "シャットダウンします", false, PowerAction::PowerOff, true},
+      {3, 1, K::Countdown, "スタンバイします", false, PowerAction::Suspend, false},
+      {4, 0, K::Countdown, "休止します", false, PowerAction::Hibernate, false},
+      {-1, 0, K::None, "", false, PowerAction::PowerOff, false},
+      {5, 0, K::None, "", false, PowerAction::PowerOff, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index << ", failures " << c.failures);
+    const EndActionPlan plan = PlanEndAction(c.index, c.failures);
+    EXPECT_EQ(plan.kind, c.kind);
+    EXPECT_EQ(plan.text, c.text);
+    EXPECT_EQ(plan.warning, c.warning);
+    if (plan.kind == K::Countdown) {
+      EXPECT_EQ(plan.power, c.power);
+    }
+    EXPECT_EQ(plan.saveSettingsFirst, c.save);
+  }
+}
+
+}  // namespace
+}  // namespace morvex
