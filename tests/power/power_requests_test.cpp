@@ -4,6 +4,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,11 +14,21 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/power_login_manager.h"
+#include "platform/process_start.h"
+#include "platform/sleep_login_manager.h"
 
 using namespace morvex;
 
@@ -27,11 +38,13 @@ const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
 
-// How the stand-in login manager answers the power requests.
+// How the stand-in login manager answers the power requests and lock requests.
 enum class Manner {
-  Current,     // knows the skip-inhibitors flag
-  Systemd252,  // refuses the flag as an invalid argument
-  Silent,      // never answers them at all
+  Current,       // knows the skip-inhibitors flag, hands out locks
+  Systemd252,    // refuses the flag as an invalid argument
+  Silent,        // never answers them at all
+  Refusing,      // denies locks, as when the authorization policy says no
+  Misanswering,  // answers a lock request without a descriptor
 };
 
 }  // namespace
@@ -49,6 +62,10 @@ class StandInManager : public QObject, protected QDBusContext {
 public:
   explicit StandInManager(Manner manner) : manner_(manner) {}
 
+  ~StandInManager() override {
+    for (const int end : kept_ends_) close(end);
+  }
+
 public slots:
   void PowerOff(bool interactive) { TakePlain(QStringLiteral("PowerOff"), interactive); }
   void Suspend(bool interactive) { TakePlain(QStringLiteral("Suspend"), interactive); }
@@ -61,9 +78,55 @@ public slots:
     TakeFlags(QStringLiteral("HibernateWithFlags"), flags);
   }
 
+  // A lock is one end of a socket pair: the stand-in keeps the other end and sees the
+  // holder let go when every copy of the handed end is closed.
+  QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
+                                  const QString& mode) {
+    Take(QStringLiteral("Inhibit(%1, %2, %3, %4)").arg(what, who, why, mode));
+    switch (manner_) {
+      case Manner::Silent:
+        return {};
+      case Manner::Refusing:
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Permission denied"));
+        return {};
+      case Manner::Misanswering:
+        setDelayedReply(true);
+        connection().send(message().createReply(QStringLiteral("no descriptor")));
+        return {};
+      case Manner::Current:
+      case Manner::Systemd252:
+        break;
+    }
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+      sendErrorReply(QDBusError::Failed, QString::fromLocal8Bit(std::strerror(errno)));
+      return {};
+    }
+    kept_ends_.push_back(ends[0]);
+    struct stat handed_end {};
+    fstat(ends[1], &handed_end);
+    handed_ << QStringLiteral("socket:[%1]").arg(handed_end.st_ino);
+    const QDBusUnixFileDescriptor handed(ends[1]);  // holds a copy of its own
+    close(ends[1]);
+    return handed;
+  }
+
   // Not part of logind: lets the test read what arrived. Calls from one sender arrive in
   // order, so this answer comes after every request made before it.
   QStringList TakenRequests() const { return taken_; }
+
+  // Not part of logind: how many of the locks handed out are still held by someone.
+  int OpenLocks() const {
+    int open = 0;
+    for (const int end : kept_ends_) {
+      pollfd watched{end, POLLIN, 0};
+      if (poll(&watched, 1, 0) == 0) ++open;
+    }
+    return open;
+  }
+
+  // Not part of logind: the handed-out locks as a holder's /proc/<pid>/fd links show them.
+  QStringList HandedLocks() const { return handed_; }
 
 private:
   void TakePlain(const QString& method, bool interactive) {
@@ -84,6 +147,8 @@ private:
 
   Manner manner_;
   QStringList taken_;
+  std::vector<int> kept_ends_;
+  QStringList handed_;
 };
 
 namespace {
@@ -190,6 +255,25 @@ private:
 // Short, so that the test does not sit long in front of a manager that never answers.
 constexpr int kTimeoutMs = 500;
 
+const QString kInhibit = QStringLiteral("Inhibit(sleep:idle, morvex, 動画ファイルを変換中, block)");
+
+// Where no bus listens: connecting there stands for a machine without a system bus.
+QString MissingBusAddress() {
+  return QStringLiteral("unix:path=") +
+         QDir(QDir::tempPath()).filePath(QStringLiteral("morvex-no-bus"));
+}
+
+// What this process's descriptors refer to, as /proc shows them ("socket:[1234]").
+QStringList OwnDescriptors() {
+  QStringList targets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error) targets << QString::fromStdString(target.string());
+  }
+  return targets;
+}
+
 }  // namespace
 
 class PowerRequestsTest : public QObject {
@@ -208,6 +292,16 @@ private:
     const QDBusReply<QStringList> reply = Client().call(ask, QDBus::Block, 5000);
     return reply.isValid() ? reply.value() : QStringList{reply.error().message()};
   }
+
+  template <typename T>
+  T AskStandIn(const QString& method, T unanswered) {
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    const QDBusReply<T> reply = Client().call(ask, QDBus::Block, 5000);
+    return reply.isValid() ? reply.value() : unanswered;
+  }
+
+  int OpenLocks() { return AskStandIn(QStringLiteral("OpenLocks"), -1); }
+  QStringList HandedLocks() { return AskStandIn(QStringLiteral("HandedLocks"), QStringList{}); }
 
 private slots:
   void initTestCase() {
@@ -314,14 +408,115 @@ private slots:
     QFETCH(bool, force);
     QFETCH(int, answer);
 
-    const QString missing = QStringLiteral("unix:path=") +
-                            QDir(QDir::tempPath()).filePath(QStringLiteral("morvex-no-bus"));
     const QDBusConnection bus =
-        connected ? Client() : QDBusConnection::connectToBus(missing, QStringLiteral("none"));
+        connected ? Client()
+                  : QDBusConnection::connectToBus(MissingBusAddress(), QStringLiteral("none"));
     LoginManagerPowerRequests requests(bus, LoginManagerPowerRequests::kDefaultTimeoutMs);
     requests.Request(PowerAction::PowerOff, force);
     QCOMPARE(int{bus.lastError().type()}, answer);
     if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+  }
+
+  // However often a run asks, it holds one lock, kept in this process until released.
+  void holdsOneLockUntilReleased() {
+    const ServedManager served(address_, Manner::Current);
+    QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
+    LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+    QVERIFY(!blocker.Holding());
+
+    blocker.Hold();
+    blocker.Hold();
+    QVERIFY(blocker.Holding());
+    QCOMPARE(TakenRequests(), QStringList{kInhibit});
+    QCOMPARE(OpenLocks(), 1);
+    const QStringList handed = HandedLocks();
+    QCOMPARE(handed.size(), 1);
+    QVERIFY(OwnDescriptors().contains(handed.front()));
+
+    // Every copy of the lock has to go, or the manager goes on holding sleep back.
+    blocker.Release();
+    QVERIFY(!blocker.Holding());
+    QTRY_COMPARE(OpenLocks(), 0);
+
+    // The next run takes a lock of its own.
+    blocker.Hold();
+    QVERIFY(blocker.Holding());
+    QCOMPARE(TakenRequests(), (QStringList{kInhibit, kInhibit}));
+    QCOMPARE(OpenLocks(), 1);
+    blocker.Release();
+    blocker.Release();
+    QVERIFY(!blocker.Holding());
+    QTRY_COMPARE(OpenLocks(), 0);
+  }
+
+  void destructionReleases() {
+    const ServedManager served(address_, Manner::Current);
+    QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
+    {
+      LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+      blocker.Hold();
+      QVERIFY(blocker.Holding());
+      QCOMPARE(OpenLocks(), 1);
+    }
+    QTRY_COMPARE(OpenLocks(), 0);
+  }
+
+  // A converter started during the run must not carry the lock past the run's end.
+  void convertersDoNotInheritTheLock() {
+    const ServedManager served(address_, Manner::Current);
+    QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
+    LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+    blocker.Hold();
+    QVERIFY(blocker.Holding());
+    const QStringList handed = HandedLocks();
+    QCOMPARE(handed.size(), 1);
+    QVERIFY(OwnDescriptors().contains(handed.front()));
+
+    QProcess converter;
+    QCOMPARE(PrepareProcess(converter, QStringLiteral("ls -l /proc/self/fd"), ConsoleOptions{}),
+             QString());
+    converter.start();
+    QVERIFY2(converter.waitForFinished(10000), qPrintable(converter.errorString()));
+    const QString listing = QString::fromLocal8Bit(converter.readAll());
+    // The pipes to this process show that the listing is the child's own descriptors.
+    QVERIFY2(listing.contains(QStringLiteral("pipe:[")), qPrintable(listing));
+    QVERIFY2(!listing.contains(handed.front()), qPrintable(listing));
+  }
+
+  // Whatever goes wrong, Hold comes back without a lock and the run goes on.
+  void goesOnWithoutALock_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("served");
+    QTest::addColumn<Manner>("manner");
+    QTest::newRow("no bus") << false << false << Manner::Current;
+    QTest::newRow("no manager") << true << false << Manner::Current;
+    QTest::newRow("refused") << true << true << Manner::Refusing;
+    QTest::newRow("no answer") << true << true << Manner::Silent;
+    QTest::newRow("no descriptor") << true << true << Manner::Misanswering;
+  }
+
+  void goesOnWithoutALock() {
+    QFETCH(bool, connected);
+    QFETCH(bool, served);
+    QFETCH(Manner, manner);
+
+    const auto stand_in = served ? std::make_unique<ServedManager>(address_, manner) : nullptr;
+    if (stand_in) QVERIFY2(stand_in->Serving(), "the stand-in could not take the name");
+    const QDBusConnection bus =
+        connected ? Client()
+                  : QDBusConnection::connectToBus(MissingBusAddress(), QStringLiteral("none"));
+    {
+      LoginManagerSleepBlocker blocker(bus, kTimeoutMs);
+      blocker.Hold();
+      QVERIFY(!blocker.Holding());
+      blocker.Release();
+      QVERIFY(!blocker.Holding());
+    }
+    if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    if (stand_in) {
+      QCOMPARE(TakenRequests(), QStringList{kInhibit});
+      QCOMPARE(OpenLocks(), 0);
+    }
   }
 };
 
