@@ -7,7 +7,9 @@ namespace morvex {
 // Keeps the computer from going to sleep on its own while a batch runs. Holding is a
 // request, not a promise: where the system offers no way to ask, the run goes on without.
 // Releasing (also by destruction, or by the process ending) lets the computer sleep again
-// and never stands in the way of a sleep the program asks for itself.
+// and never stands in the way of a sleep the program asks for itself. Hold and Release
+// belong on one thread, the one that lives through the run: Windows ties the request to
+// the thread that made it. Holding may wait a moment for the system's answer.
 class SleepBlocker {
 public:
   virtual ~SleepBlocker() = default;
