@@ -1,0 +1,123 @@
+#include "platform/regular_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace morvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadRegularFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Short: a socket's path must fit in sockaddr_un.
+    folder_ = fs::temp_directory_path() /
+              ("mvx-rf-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    // A call that waited on a pipe would hang the test run; the alarm ends it instead.
+    ::alarm(20);
+  }
+  void TearDown() override {
+    ::alarm(0);
+    if (socket_ >= 0) ::close(socket_);
+    fs::remove_all(folder_);
+  }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    return folder_ / name;
+  }
+
+  fs::path Fifo(const std::string& name) {
+    const fs::path path = folder_ / name;
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+  }
+
+  fs::path Socket(const std::string& name) {
+    const fs::path path = folder_ / name;
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    return path;
+  }
+
+  fs::path Link(const std::string& name, const fs::path& to) {
+    fs::create_symlink(to, folder_ / name);
+    return folder_ / name;
+  }
+
+  fs::path folder_;
+  int socket_ = -1;
+};
+
+TEST_F(ReadRegularFileTest, ReadsOnlyRegularFilesAndNeverWaits) {
+  const struct {
+    std::string name;
+    fs::path path;
+    RegularFileStatus status;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"text", Write("a.ini", "[s]\r\nk=v\r\n"), RegularFileStatus::Read, "[s]\r\nk=v\r\n"},
+      {"binary with NUL", Write("b.jpg", std::string("\xFF\xD8\0\xFF", 4)), RegularFileStatus::Read,
+       std::string("\xFF\xD8\0\xFF", 4)},
+      {"empty", Write("empty.ini", ""), RegularFileStatus::Read, ""},
+      {"link to a file", Link("link.ini", folder_ / "a.ini"), RegularFileStatus::Read,
+       "[s]\r\nk=v\r\n"},
+      {"missing", folder_ / "missing.ini", RegularFileStatus::Missing, std::nullopt},
+      {"in a missing folder", folder_ / "no" / "x.ini", RegularFileStatus::Missing, std::nullopt},
+      {"below a file", folder_ / "a.ini" / "x.ini", RegularFileStatus::Missing, std::nullopt},
+      {"dangling link", Link("dangling.ini", folder_ / "nowhere"), RegularFileStatus::Missing,
+       std::nullopt},
+      {"folder", folder_, RegularFileStatus::Unreadable, std::nullopt},
+      {"named pipe without a writer", Fifo("fifo.ini"), RegularFileStatus::Unreadable,
+       std::nullopt},
+      {"link to a named pipe", Link("to-fifo.ini", folder_ / "fifo.ini"),
+       RegularFileStatus::Unreadable, std::nullopt},
+      {"device", "/dev/null", RegularFileStatus::Unreadable, std::nullopt},
+      {"terminal device", "/dev/tty", RegularFileStatus::Unreadable, std::nullopt},
+      {"socket", Socket("sock"), RegularFileStatus::Unreadable, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const RegularFile file = ReadRegularFile(c.path, 1024);
+    EXPECT_EQ(file.status, c.status) << c.name;
+    EXPECT_EQ(file.bytes, c.bytes.value_or("")) << c.name;
+  }
+}
+
+TEST_F(ReadRegularFileTest, RefusesWhatIsLargerThanTheLimit) {
+  const fs::path path = Write("big.jpg", std::string(4096, 'x'));
+  EXPECT_EQ(ReadRegularFile(path, 4096).bytes, std::string(4096, 'x'));
+  const RegularFile refused = ReadRegularFile(path, 4095);
+  EXPECT_EQ(refused.status, RegularFileStatus::TooLarge);
+  EXPECT_EQ(refused.bytes, "");
+  EXPECT_EQ(ReadRegularFile(Write("empty", ""), 0).status, RegularFileStatus::Read);
+}
+
+TEST_F(ReadRegularFileTest, ReportsThePermissionsOfTheFileRead) {
+  const fs::path path = Write("ro.ini", "x");
+  for (const fs::perms perms : {fs::perms::owner_read | fs::perms::group_read,
+                                fs::perms::owner_read | fs::perms::owner_write}) {
+    fs::permissions(path, perms);
+    const RegularFile file = ReadRegularFile(path, 16);
+    EXPECT_EQ(file.status, RegularFileStatus::Read);
+    EXPECT_EQ(file.permissions, perms);
+  }
+}
+
+}  // namespace
+}  // namespace morvex
