@@ -17,11 +17,20 @@ struct ConsoleOptions {
   bool defaultWindowState = false;
 };
 
-// Prepares `process` to run `commandLine` at idle priority. On Windows the line goes to
-// the system verbatim; on POSIX it is split by the shell's quoting rules, without any
-// expansion, and the program is executed directly, never through a shell. Returns an
+// Prepares `process` to run `commandLine` at idle priority, with an empty standard input.
+// On Windows the line goes to the system verbatim; on POSIX it is split by the shell's
+// quoting rules, without any expansion, and the program is executed directly, never
+// through a shell, in a process group of its own and bound to die with us. Returns an
 // error text when the line cannot be run as it stands, else an empty string.
 QString PrepareProcess(QProcess& process, const QString& commandLine,
                        const ConsoleOptions& options);
+
+// To be called right after `process` started: binds it and whatever it starts to us, so
+// that none of them outlives us, however we end (Windows: a job object that kills on
+// close, held while `process` exists). On POSIX the child did its part before exec.
+void HoldProcessTree(QProcess& process);
+
+// Ends `process` and everything it started, at once. Does nothing when nothing runs.
+void KillProcessTree(QProcess& process);
 
 }  // namespace morvex

@@ -1,4 +1,7 @@
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -36,14 +39,36 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
     arguments << QFile::decodeName(QByteArray::fromStdString(split.arguments[i]));
   process.setProgram(QFile::decodeName(QByteArray::fromStdString(split.arguments.front())));
   process.setArguments(arguments);
-  // Standard input stays a pipe that is never written: the converter must not take over
-  // our terminal, and it never waits for input that cannot come.
-  process.setInputChannelMode(QProcess::ManagedInputChannel);
+  // No input can come from us, so the converter reads an empty, closed one: a converter
+  // reading standard input (ffmpeg given "-") ends instead of waiting for ever, and a
+  // null device cannot touch our terminal either.
+  process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(options.redirect ? QProcess::MergedChannels
                                                  : QProcess::ForwardedChannels);
-  // Runs in the child before exec, so every thread of the converter inherits it.
-  process.setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, kIdleNice); });
+  const pid_t parent = getpid();
+  // Runs in the child before exec, so every thread of the converter inherits all of it.
+  process.setChildProcessModifier([parent] {
+    // A group of its own, so that an abort ends whatever the converter started too.
+    setpgid(0, 0);
+    // Die with us, even when we are killed outright. The signal follows the thread that
+    // forked, not the process: QProcess forks on the thread that starts it, here the UI
+    // thread, which lives as long as the program.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // If we died before the line above, the child already has another parent.
+    if (getppid() != parent) _exit(127);
+    setpriority(PRIO_PROCESS, 0, kIdleNice);
+  });
   return {};
+}
+
+void HoldProcessTree(QProcess&) {}
+
+void KillProcessTree(QProcess& process) {
+  // The converter leads its group, so the group's id is its process id.
+  const auto pid = static_cast<pid_t>(process.processId());
+  if (pid > 0) ::kill(-pid, SIGKILL);
+  // The converter itself as well, should the group kill fail or it have left the group.
+  process.kill();
 }
 
 }  // namespace morvex

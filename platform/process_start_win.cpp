@@ -1,12 +1,23 @@
 #include <windows.h>
 
 #include <QProcess>
+#include <QVariant>
 
 #include <vector>
 
 #include "platform/process_start.h"
 
 namespace morvex {
+
+namespace {
+
+constexpr char kJobProperty[] = "morvexJob";
+
+HANDLE JobOf(const QProcess& process) {
+  return reinterpret_cast<HANDLE>(process.property(kJobProperty).value<quintptr>());
+}
+
+}  // namespace
 
 QString PrepareProcess(QProcess& process, const QString& commandLine,
                        const ConsoleOptions& options) {
@@ -16,7 +27,9 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
   const qsizetype end = line.startsWith(u'"') ? line.indexOf(u'"', 1) : line.indexOf(u' ');
   process.setProgram(line.startsWith(u'"') ? line.mid(1, end < 0 ? -1 : end - 1) : line.left(end));
   process.setArguments({});
-  process.setInputChannelMode(QProcess::ManagedInputChannel);
+  // No input can come from us, so the converter reads an empty, closed one: it ends
+  // instead of waiting for keys or for a standard input named "-".
+  process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(options.redirect ? QProcess::MergedChannels
                                                  : QProcess::ForwardedChannels);
   // Qt would quote the arguments again; the system gets the line exactly as built.
@@ -38,6 +51,36 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
         }
       });
   return {};
+}
+
+void HoldProcessTree(QProcess& process) {
+  const qint64 pid = process.processId();
+  if (pid <= 0) return;
+  // The system closes our handles when we end in any way, and closing the last handle of
+  // this job ends every process in it. Children join their parent's job by themselves;
+  // one started before the assignment below would escape, which ffmpeg never does.
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+  const bool held = SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                            sizeof(limits)) != FALSE &&
+                    child != nullptr && AssignProcessToJobObject(job, child) != FALSE;
+  if (child != nullptr) CloseHandle(child);
+  if (!held) {
+    CloseHandle(job);
+    return;
+  }
+  process.setProperty(kJobProperty, QVariant::fromValue(reinterpret_cast<quintptr>(job)));
+  QObject::connect(&process, &QObject::destroyed, [job] { CloseHandle(job); });
+}
+
+void KillProcessTree(QProcess& process) {
+  // Exit code 0, as an aborted converter has always ended on Windows.
+  const HANDLE job = JobOf(process);
+  if (job != nullptr && TerminateJobObject(job, 0) != FALSE) return;
+  process.kill();
 }
 
 }  // namespace morvex

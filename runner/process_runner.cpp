@@ -13,10 +13,8 @@ ProcessRunner::~ProcessRunner() {
   if (process_ == nullptr) return;
   // The program is ending: nothing more is delivered, and no converter is left behind.
   process_->disconnect(this);
-  if (process_->state() != QProcess::NotRunning) {
-    process_->kill();
-    process_->waitForFinished(5000);
-  }
+  KillProcessTree(*process_);
+  if (process_->state() != QProcess::NotRunning) process_->waitForFinished(5000);
 }
 
 void ProcessRunner::Run() {
@@ -34,7 +32,7 @@ void ProcessRunner::Run() {
   terminated_ = false;
   outcome_ = Outcome::None;
   exit_code_ = 0;
-  process->start(QIODevice::ReadWrite);
+  process->start(QIODevice::ReadOnly);
   // Starting is quick: the child reports a failed exec at once, and the failure must
   // reach the caller now, not as a later event.
   if (!process->waitForStarted(-1)) {
@@ -42,6 +40,7 @@ void ProcessRunner::Run() {
     delete process;
     throw ProcessRunnerError(error.toStdString());
   }
+  HoldProcessTree(*process);
   process_ = process;
   state_ = ProcessState::psWaiting;
 }
@@ -50,7 +49,7 @@ void ProcessRunner::Terminate() {
   if (state_ == ProcessState::psReady || process_ == nullptr)
     throw ProcessRunnerError("No process is running");
   terminated_ = true;
-  process_->kill();
+  KillProcessTree(*process_);
 }
 
 QString ProcessRunner::Decode(std::string_view bytes) const {

@@ -29,7 +29,7 @@ class ProcessRunner : public QObject {
   Q_OBJECT
 
 public:
-  enum class ProcessState { psReady = 0, psRunning = 1, psWaiting = 2 };
+  enum class ProcessState { psReady = 0, psWaiting = 2 };
 
   // How the last process ended.
   enum class Outcome { None, Exited, Crashed, Killed };
@@ -37,7 +37,6 @@ public:
   ProcessRunner(const CodePage& codePage, QObject* parent);
   ~ProcessRunner() override;
 
-  QString CommandLine() const { return command_line_; }
   void SetCommandLine(const QString& commandLine) { command_line_ = commandLine; }
   ConsoleOptions& Console() { return console_; }
   const ConsoleOptions& Console() const { return console_; }
@@ -49,8 +48,9 @@ public:
   // Starts the command line and returns at once. Throws ProcessRunnerError with the
   // system's text when the process cannot be started, or when one is still attached.
   void Run();
-  // Ends the attached process at once. Its remaining output is still delivered, and the
-  // state returns to ready by the usual rule. Throws when no process is attached.
+  // Ends the attached process and everything it started, at once. Its remaining output is
+  // still delivered, and the state returns to ready by the usual rule. Throws when no
+  // process is attached.
   void Terminate();
 
   Outcome LastOutcome() const { return outcome_; }

@@ -1,9 +1,13 @@
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,36 @@ namespace {
 struct Delivered {
   std::string text;
   bool startsOnNewLine;
+};
+
+// Whether `pid` is a live process. A zombie has ended: it only waits to be collected,
+// which in a container whose first process never collects may not happen at all.
+bool Alive(qint64 pid) {
+  if (kill(static_cast<pid_t>(pid), 0) != 0) return errno == EPERM;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray fields = stat.readAll();
+  const qsizetype nameEnd = fields.lastIndexOf(')');
+  if (nameEnd < 0 || nameEnd + 2 >= fields.size()) return true;
+  const char state = fields[nameEnd + 2];
+  return state != 'Z' && state != 'X';
+}
+
+// The pids a test converter printed on its first line, blank-separated.
+std::vector<qint64> Pids(std::string_view line) {
+  std::vector<qint64> pids;
+  for (const QByteArray& field : QByteArray(line.data(), qsizetype(line.size())).split(' '))
+    if (const qint64 pid = field.toLongLong(); pid > 0) pids.push_back(pid);
+  return pids;
+}
+
+// A failed check must not leave processes behind for the rest of the run.
+struct KillLeftovers {
+  const std::vector<qint64>& pids;
+  ~KillLeftovers() {
+    for (const qint64 pid : pids)
+      if (Alive(pid)) kill(static_cast<pid_t>(pid), SIGKILL);
+  }
 };
 
 }  // namespace
@@ -139,6 +173,95 @@ private slots:
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Killed);
     QCOMPARE(texts.front(), std::string("started"));
+  }
+
+  // Each converter prints its own pid and the pid of what it started, then runs on.
+  void abortEndsTheConverterAndAllItStarted_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("child") << QByteArray("sleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n");
+    QTest::newRow("deaf to TERM") << QByteArray(
+        "trap '' TERM\nsleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n");
+    QTest::newRow("orphaned grandchild")
+        << QByteArray("(sleep 300 & printf '%s %s\\n' $$ $!)\nexec sleep 300\n");
+  }
+
+  void abortEndsTheConverterAndAllItStarted() {
+    QFETCH(QByteArray, body);
+    std::vector<qint64> pids;
+    const KillLeftovers leftovers{pids};
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    connect(&runner, &ProcessRunner::Read, this, [&](const OutputDelivery& d) {
+      if (pids.empty()) pids = Pids(d.text);
+    });
+    QSignalSpy ready(&runner, &ProcessRunner::ready);
+    runner.SetCommandLine(Quoted(Script(QString::fromUtf8(QTest::currentDataTag()), body)));
+    runner.Run();
+    QTRY_COMPARE(pids.size(), std::size_t{2});
+    for (const qint64 pid : pids) QVERIFY(Alive(pid));
+    runner.Terminate();
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psWaiting);
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Killed);
+    for (const qint64 pid : pids) QTRY_VERIFY2(!Alive(pid), QByteArray::number(pid));
+  }
+
+  void destroyingTheRunnerEndsTheConverterAndAllItStarted() {
+    std::vector<qint64> pids;
+    const KillLeftovers leftovers{pids};
+    {
+      ProcessRunner runner(CodePage::Utf8(), nullptr);
+      connect(&runner, &ProcessRunner::Read, this, [&](const OutputDelivery& d) {
+        if (pids.empty()) pids = Pids(d.text);
+      });
+      runner.SetCommandLine(
+          Quoted(Script(QStringLiteral("left"), "sleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n")));
+      runner.Run();
+      QTRY_COMPARE(pids.size(), std::size_t{2});
+    }
+    for (const qint64 pid : pids) QTRY_VERIFY2(!Alive(pid), QByteArray::number(pid));
+  }
+
+  void theConverterDiesWithItsParentEvenKilledOutright() {
+    std::vector<qint64> pids;
+    const KillLeftovers leftovers{pids};
+    QProcess host;
+    host.start(QStringLiteral(MORVEX_RUNNER_HOST),
+               {Quoted(Script(QStringLiteral("orphan"), "printf '%s\\n' $$\nexec sleep 300\n"))});
+    QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
+    QTRY_VERIFY(host.canReadLine());
+    pids = Pids(host.readLine().trimmed().toStdString());
+    QCOMPARE(pids.size(), std::size_t{1});
+    QVERIFY(Alive(pids.front()));
+    kill(static_cast<pid_t>(host.processId()), SIGKILL);
+    QVERIFY(host.waitForFinished());
+    QTRY_VERIFY(!Alive(pids.front()));
+  }
+
+  // A converter that reads its standard input to the end (ffmpeg given "-") must find it
+  // empty and closed, not a terminal and not a pipe that nobody ever writes or closes.
+  void standardInputIsEmptyAndClosed_data() {
+    QTest::addColumn<bool>("redirect");
+    QTest::newRow("captured") << true;
+    QTest::newRow("forwarded") << false;
+  }
+
+  void standardInputIsEmptyAndClosed() {
+    QFETCH(bool, redirect);
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    runner.Console().redirect = redirect;
+    const auto delivered = RunToEnd(runner, Quoted(Script(QStringLiteral("reader"),
+                                                          "[ -t 0 ] && exit 4\n"
+                                                          "[ -z \"$(cat)\" ] || exit 5\n"
+                                                          "printf 'read to the end\\n'\n")));
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
+    QCOMPARE(runner.LastExitCode(), 0);
+    if (redirect) {
+      QVERIFY(!delivered.empty());
+      QCOMPARE(delivered.front().text, std::string("read to the end"));
+    } else {
+      QVERIFY(delivered.empty());
+    }
   }
 
   void withoutRedirectNothingIsCaptured() {
