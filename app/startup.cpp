@@ -13,6 +13,8 @@
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
 #include "platform/power_requests.h"
+#include "platform/quit_signals.h"
+#include "platform/sleep_blocker.h"
 #include "runner/tform4.h"
 #include "settings/tform2.h"
 #include "settings/tform5.h"
@@ -28,6 +30,7 @@ struct Windows {
   // The windows' companions outlive them: the windows use them up to their destruction.
   QtUserDialogs dialogs;
   std::unique_ptr<PowerRequests> power;
+  std::unique_ptr<SleepBlocker> awake;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm4> form4;
@@ -44,7 +47,32 @@ struct Windows {
   }
 };
 
-int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
+// Ends the program at the request of the system: a signal, or the session ending. The run
+// stops and its converter dies, every wait and open box ends, and the settings are written
+// as the windows go.
+class QuitRequests {
+public:
+  explicit QuitRequests(MorvexApplication& app) {
+    QObject::connect(&signals_, &QuitSignals::received, &signals_, [this] { Quit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &signals_, [this] { Quit(); });
+  }
+
+  void Watch(TForm1* form1) { form1_ = form1; }
+  bool Quitting() const { return quitting_; }
+
+private:
+  void Quit() {
+    quitting_ = true;
+    if (form1_ != nullptr) form1_->QuitNow();
+    QCoreApplication::exit(0);
+  }
+
+  QuitSignals signals_;
+  TForm1* form1_ = nullptr;
+  bool quitting_ = false;
+};
+
+int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitRequests& quit) {
   MainWindowEnvironment environment;
   environment.exePath = QCoreApplication::applicationFilePath().toStdString();
   for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
@@ -52,8 +80,11 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
   environment.dialogs = &windows.dialogs;
   windows.power = MakeSystemPowerRequests();
   environment.power = windows.power.get();
+  windows.awake = MakeSystemSleepBlocker();
+  environment.awake = windows.awake.get();
 
   windows.form1 = std::make_unique<TForm1>(environment);
+  quit.Watch(windows.form1.get());
   windows.form2 = std::make_unique<TForm2>(
       windows.form1->JvAppIniFileStorage1(), windows.form1->appPaths().ExeFolder,
       *environment.codePage, [](const std::string& message) {
@@ -70,12 +101,16 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows) {
                    Qt::QueuedConnection);
 
   windows.form1->AddCommandLineFiles();
-  windows.form2->show();
-  WaitWithMessages(kSplashMilliseconds);
-  windows.form2->close();
-
-  windows.form1->show();
-  app.exec();
+  if (!quit.Quitting()) {
+    windows.form2->show();
+    WaitWithMessages(kSplashMilliseconds);
+    windows.form2->close();
+  }
+  // Asked to end before the main window came up: it never comes up.
+  if (!quit.Quitting()) {
+    windows.form1->show();
+    app.exec();
+  }
   return windows.form1->ExitCode();
 }
 
@@ -86,14 +121,20 @@ int RunMorvex(int argc, char** argv) {
   // The main window ends the program; the splash closing first must not.
   app.setQuitOnLastWindowClosed(false);
   app.setWindowIcon(ApplicationIcon());
+  // Outlives the windows, so that a signal arriving while the settings are written is
+  // caught and cannot cut the file short.
+  QuitRequests quit(app);
   Windows windows;
   try {
-    return Run(app, argc, argv, windows);
+    const int status = Run(app, argc, argv, windows, quit);
+    quit.Watch(nullptr);
+    return status;
   } catch (const std::exception& error) {
     MorvexApplication::ShowException(QString::fromUtf8(error.what()));
   } catch (...) {
     MorvexApplication::ShowException(QString());
   }
+  quit.Watch(nullptr);
   // Start-up ended early: files given for an unattended run were not converted.
   return RunModeFor(argc) == RunMode::Unattended ? 1 : 0;
 }

@@ -68,7 +68,11 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
       placement_(
           *this, store_, "Form1",
           [this](const std::string& message) { ShowError(QString::fromStdString(message)); }),
-      tracker_(code_page_) {
+      batch_(std::make_unique<BatchRun>(
+          run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended,
+          static_cast<ConverterStarter&>(*this),
+          environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
+          environment.awake)) {
   power_ = environment.power;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -80,6 +84,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   JvCreateProcess1 = new ProcessRunner(code_page_, this);
   JvCreateProcess1->setObjectName(QStringLiteral("JvCreateProcess1"));
   connect(JvCreateProcess1, &ProcessRunner::Read, this, &TForm1::JvCreateProcess1Read);
+  connect(JvCreateProcess1, &ProcessRunner::ready, this, &TForm1::ConverterEnded);
   JvCreateProcess2 = new ProcessRunner(code_page_, this);
   JvCreateProcess2->setObjectName(QStringLiteral("JvCreateProcess2"));
   connect(JvCreateProcess2, &ProcessRunner::Read, this, &TForm1::JvCreateProcess2Read);
@@ -293,10 +298,6 @@ void TForm1::SaveUserSettings() {
 
 int TForm1::FileCount() const {
   return files_->files().FileCount();
-}
-
-bool TForm1::RunnerReady() const {
-  return JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
 }
 
 }  // namespace morvex

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "app/run_mode.h"
 #include "presets/command_line.h"
 #include "presets/preset_catalogue.h"
-#include "runner/progress_tracker.h"
+#include "runner/batch_run.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
 #include "settings/tform5.h"
@@ -33,6 +34,7 @@ class FileListModel;
 class GradientProgressBar;
 class ProcessRunner;
 class PowerRequests;
+class SleepBlocker;
 class TForm2;
 class TForm4;
 class TForm6;
@@ -48,12 +50,14 @@ struct MainWindowEnvironment {
   PathStyle pathStyle = NativePathStyle();
   UserDialogs* dialogs = nullptr;
   PowerRequests* power = nullptr;  // shutdown, standby and hibernation
+  const Clock* clock = &SystemClock();
+  SleepBlocker* awake = nullptr;  // keeps the computer from idle sleep during a run
 };
 
 // The main window: preset lists, output folder, end action, the file list and the progress
 // line, with the menu and tool bar through which every command is reached. Handlers keep the
 // names of the commands they serve; the rules themselves live in the cores.
-class TForm1 : public QMainWindow, public OptionsTarget {
+class TForm1 : public QMainWindow, public OptionsTarget, private ConverterStarter {
   Q_OBJECT
 
 public:
@@ -78,6 +82,13 @@ public:
   // The process exit status: 0, except after an unattended run that did not convert every
   // file.
   int ExitCode() const;
+  // Whether a batch run is under way, also between two rows and while another window waits.
+  bool RunUnderWay() const;
+  // The program has been told to end from outside (a signal, the session ending): a run
+  // stops and its converter is killed, the version query ends, and the window closes as
+  // soon as nothing holds it any more. Every wait of the window ends.
+  void QuitNow();
+  bool Quitting() const { return quitting_; }
 
   // Operations named by the application shell.
   void AddFiles(const QStringList& paths);
@@ -106,7 +117,7 @@ public:
   void JvDragDrop1Drop(const QStringList& paths);
   void JvCreateProcess1Read(const OutputDelivery& delivery);
   void JvCreateProcess2Read(const OutputDelivery& delivery);
-  // What the user chose to happen after an attended run that converted every row.
+  // What the user chose to happen after an attended run that went to its end.
   void PerformEndAction(int failures);
 
   // Main-window state shared with the settings and the run.
@@ -114,7 +125,6 @@ public:
   bool DosWindow = false;
   bool Pause = false;
   bool Force = false;
-  bool AbortRequested = false;
 
   // Controls, public so that the cores' adapters and the tests reach them by name.
   QToolBar* ToolBar1 = nullptr;
@@ -154,11 +164,16 @@ private:
   void LoadUserSettings();
   void SaveUserSettings();
   void FormDestroy();
-  bool RunnerReady() const;
+  // No converter attached and no run under way: the guard of the commands that change
+  // the list or end the program.
+  bool ConverterIdle() const;
   void ShowError(const QString& message);
   bool PresetListsSelected();
+  void Start(int row) override;
+  void Kill() override;
+  void ConverterEnded();
   void WaitForConverter();
-  void FinishRun(int failures);
+  void WaitForVersionQuery();
 
   UserDialogs& dialogs_;
   const CodePage& code_page_;
@@ -171,12 +186,13 @@ private:
   FormPlacement placement_;
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;
-  ProgressTracker tracker_;
+  std::unique_ptr<BatchRun> batch_;
   bool activated_ = false;
-  bool running_ = false;
-  bool close_requested_ = false;
-  bool unattended_converted_all_ = false;
+  bool closed_ = false;
+  bool quitting_ = false;
+  bool version_query_under_way_ = false;
   QEventLoop* run_wait_ = nullptr;
+  QEventLoop* version_wait_ = nullptr;
   TForm2* form2_ = nullptr;
   TForm4* form4_ = nullptr;
   TForm5* form5_ = nullptr;

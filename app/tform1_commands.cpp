@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -137,7 +138,7 @@ void TForm1::AddCommandLineFiles() {
 }
 
 void TForm1::A1Click() {
-  if (!RunnerReady()) return;
+  if (!ConverterIdle()) return;
   const QStringList chosen = dialogs_.AskOpenFiles(this, QStringLiteral("動画ファイル(*.*)|*.*"));
   if (!chosen.isEmpty()) AddFiles(chosen);
 }
@@ -147,7 +148,7 @@ void TForm1::StringGrid1DblClick() {
 }
 
 void TForm1::D1Click() {
-  if (FileCount() == 0 || !RunnerReady()) return;
+  if (FileCount() == 0 || !ConverterIdle()) return;
   int top = StringGrid1->currentIndex().isValid() ? StringGrid1->currentIndex().row() : 0;
   const QModelIndexList selected = StringGrid1->selectionModel()->selectedRows();
   if (!selected.isEmpty()) {
@@ -162,7 +163,7 @@ void TForm1::JvDragDrop1Drop(const QStringList& paths) {
 }
 
 void TForm1::X1Click() {
-  if (!RunnerReady()) return;
+  if (!ConverterIdle()) return;
   close();
 }
 
@@ -184,7 +185,7 @@ void TForm1::ApplyOptions(const OptionFlags& flags) {
 void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  if (run_mode_ != RunMode::Unattended) return;
+  if (run_mode_ != RunMode::Unattended || quitting_) return;
   try {
     G1Click();
   } catch (const std::exception& error) {
@@ -205,14 +206,20 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (running_) {
+  if (closed_) return;
+  if (batch_->HoldClose()) {
     // The run goes on through its remaining rows and its end; the window closes after.
-    close_requested_ = true;
     event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);
   if (!event->isAccepted()) return;
+  closed_ = true;
+  // A version query still waiting ends with the window.
+  quitting_ = true;
+  if (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady)
+    JvCreateProcess2->Terminate();
+  if (version_wait_ != nullptr) version_wait_->quit();
   placement_.WindowClosed();
   emit closed();
 }

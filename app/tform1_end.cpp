@@ -5,69 +5,41 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/power_requests.h"
-#include "runner/run_outcome.h"
+#include "runner/end_action.h"
 #include "runner/tform4.h"
 
 namespace morvex {
 
-namespace {
-
-// The items of the end-action list.
-enum EndAction : int { kNothing = 0, kQuit = 1, kShutdown = 2, kStandby = 3, kHibernate = 4 };
-
-struct PowerEnd {
-  const char* heading;  // UTF-8
-  PowerAction action;
-};
-
-PowerEnd PowerEndOf(int index) {
-  switch (index) {
-    case kShutdown:
-      return {"シャットダウンします", PowerAction::PowerOff};
-    case kStandby:
-      return {"スタンバイします", PowerAction::Suspend};
-    default:
-      return {"休止します", PowerAction::Hibernate};
-  }
-}
-
-}  // namespace
-
 void TForm1::PerformEndAction(int failures) {
-  const int index = ComboBox3->currentIndex();
-  if (index == kNothing) {
-    if (failures > 0) {
-      dialogs_.ShowMessage(this, QString::fromStdString(CompletionWithFailuresText(failures)),
-                           QStringLiteral("情報"), MessageIcon::Warning);
+  const EndActionPlan plan = PlanEndAction(ComboBox3->currentIndex(), failures);
+  switch (plan.kind) {
+    case EndActionPlan::Kind::None:
       return;
-    }
-    dialogs_.ShowMessage(this, QStringLiteral("処理が終了しました"), QStringLiteral("情報"),
-                         MessageIcon::Information);
-    return;
+    case EndActionPlan::Kind::Report:
+      dialogs_.ShowMessage(this, QString::fromStdString(plan.text), QStringLiteral("情報"),
+                           plan.warning ? MessageIcon::Warning : MessageIcon::Information);
+      return;
+    case EndActionPlan::Kind::Quit:
+      QApplication::beep();
+      close();
+      return;
+    case EndActionPlan::Kind::Countdown:
+      break;
   }
-  if (index == kQuit) {
-    QApplication::beep();
-    // Called from inside the run, this closes the window as soon as the run is over.
-    close();
-    return;
-  }
-  if (index < kShutdown || index > kHibernate) return;
   if (form4_ == nullptr || power_ == nullptr) return;
 
-  const PowerEnd end = PowerEndOf(index);
-  form4_->Label1->setText(QString::fromUtf8(end.heading));
+  form4_->Label1->setText(QString::fromStdString(plan.text));
   form4_->show();
   form4_->RunCountdown();
   form4_->hide();
-  if (form4_->ModalResult() != TForm4::mrOk) return;
+  if (form4_->ModalResult() != TForm4::mrOk || quitting_) return;
 
-  if (index == kShutdown) {
-    // Nothing is saved after the computer goes down.
+  if (plan.saveSettingsFirst) {
     SaveUserSettings();
     store_.Flush();
   }
   power_->EnablePrivilege();
-  power_->Request(end.action, Force);
+  power_->Request(plan.power, Force);
 }
 
 }  // namespace morvex

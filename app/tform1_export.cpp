@@ -26,7 +26,7 @@ QString FromUtf8(std::string_view text) {
 }  // namespace
 
 void TForm1::N2Click() {
-  if (FileCount() == 0 || !RunnerReady()) return;
+  if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
 
   const QString target = dialogs_.AskSaveFile(this, FromUtf8(ScriptFileFilter(path_style_)),

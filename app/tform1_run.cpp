@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QTableView>
 
-#include <ctime>
 #include <exception>
+#include <optional>
 
 #include "app/directory_edit.h"
 #include "app/error_text.h"
@@ -97,76 +97,84 @@ void TForm1::G1Click() {
                          kErrorTitle, MessageIcon::Error);
     return;
   }
-  if (FileCount() == 0 || !RunnerReady()) return;
+  if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
+  if (!batch_->Begin()) return;
 
-  AbortRequested = false;
-  running_ = true;
-  struct RunEnd {
-    TForm1& form;
-    ~RunEnd() {
-      form.running_ = false;
-      if (form.close_requested_) form.close();
-    }
-  } runEnd{*this};
-
-  int failures = 0;
-  for (int row = 0; row < files_->rowCount(); ++row) {
-    const BuiltCommandLine built = BuildCommandLine(row, false);
-    files_->SetTime(row, QString::fromStdString(WithoutFailedMark(files_->files().At(row).time)));
-    StringGrid1->selectRow(row);
-    JvGradientProgressBar1->setValue(0);
-    Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
-    JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
-    JvCreateProcess1->SetTag(row);
-    JvCreateProcess1->Run();
+  while (const std::optional<int> row = batch_->NextRow(files_->rowCount())) {
+    files_->SetTime(*row,
+                    QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
+    batch_->StartRow(*row);
     WaitForConverter();
-    if (AbortRequested) break;
-    if (!JvCreateProcess1->LastSucceeded()) {
-      ++failures;
-      files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
-    }
   }
 
-  if (run_mode_ == RunMode::Unattended) {
-    unattended_converted_all_ = !AbortRequested && failures == 0;
-    return;
+  const RunEnding ending = batch_->Finish();
+  switch (ending.next) {
+    case RunEnding::Next::AbortMessage:
+      dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
+                           MessageIcon::Error);
+      break;
+    case RunEnding::Next::EndAction:
+      PerformEndAction(ending.failures);
+      break;
+    case RunEnding::Next::Nothing:
+      break;
   }
-  FinishRun(failures);
+  if (ending.next != RunEnding::Next::Nothing) ResetProgressDisplay();
+  if (ending.closeWindow) close();
 }
 
-void TForm1::FinishRun(int failures) {
-  if (AbortRequested) {
-    dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
-                         MessageIcon::Error);
-  } else {
-    PerformEndAction(failures);
-  }
-  ResetProgressDisplay();
+void TForm1::Start(int row) {
+  const BuiltCommandLine built = BuildCommandLine(row, false);
+  StringGrid1->selectRow(row);
+  JvGradientProgressBar1->setValue(0);
+  Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
+  JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
+  JvCreateProcess1->SetTag(row);
+  JvCreateProcess1->Run();
+}
+
+void TForm1::Kill() {
+  if (JvCreateProcess1->State() != ProcessRunner::ProcessState::psReady)
+    JvCreateProcess1->Terminate();
+  if (run_wait_ != nullptr) run_wait_->quit();
+}
+
+void TForm1::ConverterEnded() {
+  const ConverterEnd how = [this] {
+    switch (JvCreateProcess1->LastOutcome()) {
+      case ProcessRunner::Outcome::Killed:
+        return ConverterEnd::Killed;
+      case ProcessRunner::Outcome::Crashed:
+        return ConverterEnd::Crashed;
+      default:
+        return ConverterEnd::Exited;
+    }
+  }();
+  const int row = JvCreateProcess1->Tag();
+  if (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode()) == RowVerdict::Failed)
+    files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+  if (run_wait_ != nullptr) run_wait_->quit();
 }
 
 void TForm1::WaitForConverter() {
   // Events go on being handled meanwhile: output, the abort, repainting, other commands.
   // A modal window opened meanwhile holds the run until it is closed.
-  while (!RunnerReady() && !AbortRequested) {
+  while (batch_->ConverterRunning() && !batch_->Stopping()) {
     QEventLoop loop;
     run_wait_ = &loop;
-    connect(JvCreateProcess1, &ProcessRunner::ready, &loop, &QEventLoop::quit);
-    loop.exec();
+    // A loop refuses to run once the application is quitting: waiting on would spin.
+    if (loop.exec() < 0) batch_->QuitRequested();
     run_wait_ = nullptr;
   }
 }
 
 void TForm1::S1Click() {
-  if (JvCreateProcess1->State() != ProcessRunner::ProcessState::psWaiting) return;
-  JvCreateProcess1->Terminate();
-  AbortRequested = true;
-  if (run_wait_ != nullptr) run_wait_->quit();
+  batch_->Abort();
 }
 
 void TForm1::JvCreateProcess1Read(const OutputDelivery& delivery) {
-  const ProgressDisplay display = tracker_.Take(
-      delivery.text, static_cast<std::int64_t>(std::time(nullptr)), delivery.unchanged_prefix);
+  const ProgressDisplay display = batch_->OutputDelivered(delivery.text, delivery.unchanged_prefix);
   if (display.bar) JvGradientProgressBar1->setValue(*display.bar);
   if (display.percent) Label7->setText(QString::fromStdString(*display.percent));
   if (display.elapsed) {
@@ -177,9 +185,28 @@ void TForm1::JvCreateProcess1Read(const OutputDelivery& delivery) {
   if (display.remaining) Label3->setText(QString::fromStdString(*display.remaining));
 }
 
+bool TForm1::RunUnderWay() const {
+  return batch_->UnderWay();
+}
+
+bool TForm1::ConverterIdle() const {
+  return !batch_->UnderWay() &&
+         JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+}
+
+void TForm1::QuitNow() {
+  quitting_ = true;
+  batch_->QuitRequested();
+  if (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady)
+    JvCreateProcess2->Terminate();
+  if (run_wait_ != nullptr) run_wait_->quit();
+  if (version_wait_ != nullptr) version_wait_->quit();
+  // A run under way closes the window at its end, which is now.
+  if (!batch_->UnderWay()) close();
+}
+
 int TForm1::ExitCode() const {
-  if (run_mode_ != RunMode::Unattended) return 0;
-  return unattended_converted_all_ ? 0 : 1;
+  return batch_->ExitStatus();
 }
 
 }  // namespace morvex
