@@ -1,14 +1,16 @@
 #include "presets/profile_reader.h"
 
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace morvex {
 
 namespace {
+
+// Far beyond any list of presets; a larger file reads as empty instead of filling memory.
+constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 std::string DecodeFile(std::string_view bytes, const CodePage& cp) {
   return DecodeText(bytes, cp).utf8;
@@ -108,15 +110,8 @@ ProfileReader ProfileReader::FromBytes(std::string_view bytes, const CodePage& c
 }
 
 ProfileReader ProfileReader::FromFile(const std::filesystem::path& path, const CodePage& cp) {
-  try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FromBytes({}, cp);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return FromBytes({}, cp);
-    return FromBytes(bytes, cp);
-  } catch (...) {
-    return FromBytes({}, cp);
-  }
+  const RegularFile file = ReadRegularFile(path, kMaxFileBytes);
+  return FromBytes(file.status == RegularFileStatus::Read ? file.bytes : std::string(), cp);
 }
 
 std::string ProfileReader::GetString(std::string_view section, std::string_view key,

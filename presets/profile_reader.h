@@ -22,7 +22,8 @@ public:
   // `bytes` are the file's content: UTF-16 or UTF-8 when it starts with a byte-order mark,
   // else text in `cp`.
   static ProfileReader FromBytes(std::string_view bytes, const CodePage& cp);
-  // A file that is missing or unreadable reads as empty.
+  // A file that is missing, unreadable, not a regular file (a folder, a named pipe, a
+  // device: never waited for) or larger than 64 MiB reads as empty.
   static ProfileReader FromFile(const std::filesystem::path& path, const CodePage& cp);
 
   std::string GetString(std::string_view section, std::string_view key,

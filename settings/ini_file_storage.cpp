@@ -1,12 +1,11 @@
 #include "settings/ini_file_storage.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
 namespace morvex {
@@ -16,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// A settings file holds a few kilobytes; one beyond this is not read, and so not replaced.
+constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 // ---- Lines and names ------------------------------------------------------------------
 
@@ -51,15 +52,10 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-using Section = IniFileStorage::Section;
-using Entry = IniFileStorage::Entry;
-
-template <typename Sections>
-auto FindSection(Sections& sections, std::string_view name) -> decltype(&sections.front()) {
-  for (auto& section : sections) {
-    if (SameName(section.name, name)) return &section;
-  }
-  return nullptr;
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldAscii(c);
+  return folded;
 }
 
 // The last entry of the key: the one that is read and the one that a write replaces.
@@ -115,38 +111,28 @@ void IniFileStorage::Load(const fs::path& path) {
   path_ = path;
   read_only_ = false;
   encoding_ = TextEncoding::CodePage;
-  sections_.clear();
+  Clear();
 
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none) return;
-
-  std::string bytes;
-  bool readable = status.type() == fs::file_type::regular;
-  if (readable) {
-    try {
-      std::ifstream in(path, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      readable = in.good() || in.eof();
-    } catch (...) {
-      readable = false;
-    }
-  }
+  // Debris of an earlier run's flush that never finished; a write in progress in another
+  // running copy of the program holds its file and is left alone.
+  if (!path.empty()) RemoveStaleTemporariesFor(path);
+  const RegularFile file = ReadRegularFile(path, kMaxFileBytes);
+  if (file.status == RegularFileStatus::Missing) return;
   // What could not be read is not replaced by an empty copy on the next flush.
-  if (!readable) {
+  if (file.status != RegularFileStatus::Read) {
     read_only_ = true;
     return;
   }
-  Parse(bytes);
-  // On Windows the library reports a file with the read-only attribute as having no write
-  // permission at all, so this one test serves both systems, and holds for root as well.
+  Parse(file.bytes);
+  // On Windows a file with the read-only attribute reports no write permission at all, so
+  // this one test serves both systems, and holds for root as well.
   constexpr auto kWriteBits =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  read_only_ = (status.permissions() & kWriteBits) == fs::perms::none;
+  read_only_ = (file.permissions & kWriteBits) == fs::perms::none;
 }
 
 void IniFileStorage::Parse(std::string_view bytes) {
-  sections_.clear();
+  Clear();
   DecodedText decoded = DecodeText(bytes, cp_);
   encoding_ = decoded.encoding;
   const std::string text = std::move(decoded.utf8);
@@ -162,9 +148,8 @@ void IniFileStorage::Parse(std::string_view bytes) {
 
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
-      current = FindSection(sections_, name);
-      if (current == nullptr) current = &sections_.emplace_back(Section{std::string(name), {}});
+      // A repeated header goes on with the first section of its name.
+      current = &SectionNamed(Trim(line.substr(1, line.size() - 2)));
       continue;
     }
     // Lines before the first section and lines without "=" carry nothing.
@@ -212,8 +197,24 @@ std::pair<std::string_view, std::string_view> IniFileStorage::SplitKeyPath(
 
 const IniFileStorage::Entry* IniFileStorage::Find(std::string_view keyPath) const {
   const auto [section_name, key] = SplitKeyPath(keyPath);
-  const Section* section = FindSection(sections_, section_name);
+  const Section* section = FindSection(section_name);
   return section == nullptr ? nullptr : FindLastEntry(*section, key);
+}
+
+const IniFileStorage::Section* IniFileStorage::FindSection(std::string_view name) const {
+  const auto found = section_index_.find(Folded(name));
+  return found == section_index_.end() ? nullptr : &sections_[found->second];
+}
+
+IniFileStorage::Section& IniFileStorage::SectionNamed(std::string_view name) {
+  const auto [found, added] = section_index_.try_emplace(Folded(name), sections_.size());
+  if (added) sections_.push_back(Section{std::string(name), {}});
+  return sections_[found->second];
+}
+
+void IniFileStorage::Clear() {
+  sections_.clear();
+  section_index_.clear();
 }
 
 bool IniFileStorage::HasKey(std::string_view keyPath) const {
@@ -241,14 +242,11 @@ bool IniFileStorage::ReadBoolean(std::string_view keyPath, bool fallback) const 
 void IniFileStorage::WriteString(std::string_view keyPath, std::string_view value) {
   if (read_only_) return;
   const auto [section_name, key] = SplitKeyPath(keyPath);
-  Section* section = FindSection(sections_, section_name);
-  if (section == nullptr) {
-    section = &sections_.emplace_back(Section{std::string(section_name), {}});
-  }
-  if (Entry* entry = FindLastEntry(*section, key)) {
+  Section& section = SectionNamed(section_name);
+  if (Entry* entry = FindLastEntry(section, key)) {
     entry->value = value;
   } else {
-    section->entries.push_back(Entry{std::string(key), std::string(value)});
+    section.entries.push_back(Entry{std::string(key), std::string(value)});
   }
 }
 

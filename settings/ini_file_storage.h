@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,10 @@ public:
 
   // Reads `path` if it exists; a file without write permission (the read-only attribute on
   // Windows) makes the store read-only for its whole life. A file that exists but cannot be
-  // read leaves the store empty and read-only, so that it is not replaced by an empty copy.
+  // read, or is no regular file (a folder, a pipe, a device), or is far larger than any
+  // settings file, leaves the store empty and read-only, so that it is not replaced by an
+  // empty copy. Temporary files that an earlier, interrupted Flush left beside it are
+  // removed first.
   void Load(const std::filesystem::path& path);
   // The same from bytes, for a store that is not backed by a file.
   void Parse(std::string_view bytes);
@@ -66,20 +70,24 @@ public:
   void WriteInteger(std::string_view keyPath, std::int32_t value);
   void WriteBoolean(std::string_view keyPath, bool value);
 
+private:
   struct Entry {
     std::string key;
     std::string value;
   };
   struct Section {
     std::string name;
+    // Keys are only ever appended or replaced, and few are looked up, so a scan is enough.
     std::vector<Entry> entries;
   };
-  const std::vector<Section>& Sections() const { return sections_; }
 
-private:
   // Section and key of a key path.
   std::pair<std::string_view, std::string_view> SplitKeyPath(std::string_view keyPath) const;
   const Entry* Find(std::string_view keyPath) const;
+  const Section* FindSection(std::string_view name) const;
+  // The section of that name, appended at the end when there is none yet.
+  Section& SectionNamed(std::string_view name);
+  void Clear();
 
   const CodePage& cp_;
   std::filesystem::path path_;
@@ -87,6 +95,9 @@ private:
   TextEncoding encoding_ = TextEncoding::CodePage;
   std::string default_section_;
   std::vector<Section> sections_;
+  // Section name with ASCII letters folded to lower case -> its index in `sections_`, so
+  // that a file of many sections loads in linear time.
+  std::unordered_map<std::string, std::size_t> section_index_;
 };
 
 }  // namespace morvex

@@ -10,14 +10,15 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <cstdint>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <utility>
 
 #include "platform/native_path.h"
 #include "platform/qt_fonts.h"
+#include "platform/regular_file.h"
 
 namespace morvex {
 
@@ -34,7 +35,7 @@ constexpr QSize kDesignClientSize(633, 258);
 constexpr QRect kDesignImage(0, 0, 441, 201);
 constexpr QPoint kLabelPosition(16, 24);
 // A splash picture is a few hundred kilobytes; a file far beyond that is not read at all.
-constexpr std::uintmax_t kMaxPictureBytes = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxPictureBytes = 64u * 1024u * 1024u;
 // Used only when no screen can be asked.
 constexpr QSize kFallbackScreenSize(1920, 1080);
 
@@ -46,19 +47,12 @@ std::string SectionOfStoragePath(QString path, const QString& formName) {
   return path.toStdString();
 }
 
-// The whole file, or nothing when it is missing, not a regular file, unreadable or larger
-// than any splash picture should be.
+// The whole file, or nothing when it is missing, not a regular file (never waited for, as
+// a named pipe would be), unreadable or larger than any splash picture should be.
 std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxPictureBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
-  return bytes;
+  const RegularFile file = ReadRegularFile(path, kMaxPictureBytes);
+  if (file.status != RegularFileStatus::Read) return std::nullopt;
+  return QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
 }
 
 // The picture through the JPEG decoder only, as the file's extension says; whatever else

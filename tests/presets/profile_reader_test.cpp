@@ -1,6 +1,8 @@
 #include "presets/profile_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/utf16_bytes.h"
 
@@ -159,7 +161,9 @@ TEST(ProfileReader, RepairsUnpairedSurrogatesInUtf16) {
   EXPECT_EQ(reader.GetString("s", "k", ""), "\uFFFDx\uFFFD");
 }
 
-TEST(ProfileReader, MissingOrUnreadableFileReadsAsEmpty) {
+// A named pipe that nobody writes to, a device or a folder in place of setting.ini reads as
+// empty at once; waiting for a writer would stop the program's start for good.
+TEST(ProfileReader, WhatIsNoReadableRegularFileReadsAsEmpty) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() /
       ("morvex_profile_reader_" + std::to_string(std::random_device{}()));
@@ -169,11 +173,21 @@ TEST(ProfileReader, MissingOrUnreadableFileReadsAsEmpty) {
     std::ofstream out(file, std::ios::binary);
     out << "[size]\r\nCOUNT=2\r\n";
   }
-  EXPECT_EQ(ProfileReader::FromFile(file, CodePage::Utf8()).GetString("size", "COUNT", "d"), "2");
-  for (const std::filesystem::path& path : {dir / "missing.ini", dir}) {
+  std::filesystem::create_symlink(file, dir / "link.ini");
+  const std::filesystem::path fifo = dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "device.ini");
+
+  for (const std::filesystem::path& path : {file, dir / "link.ini"}) {
+    EXPECT_EQ(ProfileReader::FromFile(path, CodePage::Utf8()).GetString("size", "COUNT", "d"), "2")
+        << path;
+  }
+  ::alarm(20);  // a read that waited on the pipe would hang the test run; this ends it
+  for (const std::filesystem::path& path : {dir / "missing.ini", dir, fifo, dir / "device.ini"}) {
     EXPECT_EQ(ProfileReader::FromFile(path, CodePage::Utf8()).GetString("size", "COUNT", "d"), "d")
         << path;
   }
+  ::alarm(0);
   std::filesystem::remove_all(dir);
 }
 

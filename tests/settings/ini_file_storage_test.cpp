@@ -1,12 +1,18 @@
 #include "settings/ini_file_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "tests/support/utf16_bytes.h"
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -239,7 +245,16 @@ TEST(IniFileStorage, ReadsAndWritesTheCodePage) {
   EXPECT_EQ(store.Serialize(), "[morvex]\r\nDir=\x95\\\r\n\r\n");
 }
 
-class IniFileStorageFile : public TempFolderTest {};
+class IniFileStorageFile : public TempFolderTest {
+protected:
+  std::set<std::string> EntryNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+};
 
 TEST_F(IniFileStorageFile, FlushCreatesTheMissingFolderAndFile) {
   const fs::path path = folder_ / "a" / "b" / "morvex.ini";
@@ -315,15 +330,119 @@ TEST_F(IniFileStorageFile, FailedReplaceLeavesWhatIsThereAndNoDebris) {
   EXPECT_EQ(entries, std::vector<fs::path>{path});
 }
 
-TEST_F(IniFileStorageFile, UnreadableFileIsNotReplaced) {
+// Whatever takes the file's name and is not a readable regular file is left as it is, and
+// loading it never waits: no writer ever opens the named pipe.
+TEST_F(IniFileStorageFile, WhatIsNoReadableFileIsNotReplaced) {
   const fs::path path = folder_ / "morvex.ini";
-  fs::create_directory(path);
+  const struct {
+    std::string_view name;
+    void (*make)(const fs::path&);
+    fs::file_type type;
+  } cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       fs::file_type::fifo},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       fs::file_type::character},
+  };
+  ::alarm(20);  // a load that waited would hang the test run; the alarm ends it instead
+  for (const auto& c : cases) {
+    c.make(path);
+    IniFileStorage store(CodePage::Utf8());
+    store.Load(path);
+    EXPECT_TRUE(store.ReadOnly()) << c.name;
+    EXPECT_FALSE(store.HasKey("morvex\\Dir")) << c.name;
+    store.WriteString("morvex\\Dir", "x");
+    store.Flush();
+    EXPECT_EQ(fs::status(path).type(), c.type) << c.name;
+    EXPECT_EQ(EntryNames(), std::set<std::string>{"morvex.ini"}) << c.name;
+    fs::remove(path);
+  }
+  ::alarm(0);
+}
+
+TEST_F(IniFileStorageFile, FlushWritesThroughASymbolicLink) {
+  const fs::path target = folder_ / "shared" / "morvex.ini";
+  fs::create_directories(target.parent_path());
+  WriteBytes(target, "[morvex]\r\nDir=old\r\n");
+  const fs::path link = folder_ / "morvex.ini";
+  fs::create_symlink(fs::path("shared") / "morvex.ini", link);
+
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(link);
+  EXPECT_EQ(store.ReadString("morvex\\Dir", ""), "old");
+  store.WriteString("morvex\\Dir", "new");
+  store.Flush();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(target), CrLf({"[morvex]", "Dir=new", ""}));
+  EXPECT_EQ(EntryNames(), (std::set<std::string>{"morvex.ini", "shared"}));
+}
+
+// A flush cut short by a killed program leaves a temporary file beside the settings file.
+// The next load removes it, unless a write is still in progress in a running program.
+TEST_F(IniFileStorageFile, LoadRemovesWhatAKilledFlushLeftButNotAWriteInProgress) {
+  const fs::path path = folder_ / "morvex.ini";
+  WriteBytes(path, "[morvex]\r\nDir=old\r\n");
+  WriteBytes(folder_ / ".morvex-0Ab9zZ.tmp", "[morvex]\r\nDir=half");  // an earlier run's
+  WriteBytes(folder_ / ".other-0Ab9zZ.tmp", "not ours");
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    ::close(ready[0]);
+    AtomicFileWriter write(path, FileMode::Normal);
+    const char report = write.Write("[morvex]\r\nDir=unfinished") ? 'w' : 'f';
+    if (::write(ready[1], &report, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char report = 0;
+  ASSERT_EQ(::read(ready[0], &report, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(report, 'w');
+
   IniFileStorage store(CodePage::Utf8());
   store.Load(path);
-  EXPECT_TRUE(store.ReadOnly());
-  store.WriteString("morvex\\Dir", "x");
-  store.Flush();
-  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(store.ReadString("morvex\\Dir", ""), "old");
+  std::set<std::string> names = EntryNames();
+  EXPECT_EQ(names.count(".morvex-0Ab9zZ.tmp"), 0u);
+  EXPECT_EQ(names.size(), 3u);  // the file, the other program's file, the write in progress
+
+  ::kill(writer, SIGKILL);
+  ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+  store.Load(path);
+  EXPECT_EQ(store.ReadString("morvex\\Dir", ""), "old");
+  EXPECT_EQ(EntryNames(), (std::set<std::string>{"morvex.ini", ".other-0Ab9zZ.tmp"}));
+}
+
+// Files of that size load in linear time; bench/ini_load_bench measures it.
+TEST(IniFileStorage, ManySectionsAndKeysReadBackWhole) {
+  constexpr int kSections = 100000;
+  std::string file;
+  for (int i = 0; i < kSections; ++i) {
+    file += "[Form" + std::to_string(i) + "]\r\nLeft=" + std::to_string(i) + "\r\n\r\n";
+  }
+  std::string big_section = "[Big]\r\n";
+  for (int i = 0; i < kSections; ++i) big_section += "k" + std::to_string(i) + "=v\r\n";
+  big_section += "k0=last\r\n\r\n";
+
+  IniFileStorage store = ParsedStore(file + big_section + "[form5]\r\nTop=9\r\n");
+  for (const int i : {0, 1, 5, 4242, kSections - 1}) {
+    EXPECT_EQ(store.ReadInteger("FORM" + std::to_string(i) + "\\left", -1), i) << i;
+  }
+  EXPECT_EQ(store.ReadInteger("Form5\\Top", -1), 9);  // a repeated header joins the first
+  EXPECT_FALSE(store.HasKey("Form100000\\Left"));
+  EXPECT_EQ(store.ReadString("big\\K0", ""), "last");
+  EXPECT_EQ(store.ReadString("Big\\k99999", ""), "v");
+
+  store.WriteString("Form5\\Top", "10");
+  store.WriteString("Form99999\\Width", "7");
+  const std::string form5 = "[Form5]\r\nLeft=5\r\n";
+  file.insert(file.find(form5) + form5.size(), "Top=10\r\n");
+  file.insert(file.size() - 2, "Width=7\r\n");  // the last Form section, before its blank line
+  EXPECT_EQ(store.Serialize(), file + big_section);
 }
 
 }  // namespace

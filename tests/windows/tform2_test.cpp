@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,6 +155,7 @@ private slots:
     QTest::newRow("a PNG picture") << "png";
     QTest::newRow("cut short") << "truncated";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe nobody writes to") << "fifo";
   }
 
   void fallbackTextWhenThePictureCannotBeShown() {
@@ -162,6 +165,8 @@ private slots:
     if (kind == QLatin1String("png")) Write(name, Jpeg(QSize(300, 100), "PNG"));
     if (kind == QLatin1String("truncated")) Write(name, Jpeg(QSize(300, 100)).left(40));
     if (kind == QLatin1String("folder")) QVERIFY(QDir(folder_->Path()).mkdir(name));
+    if (kind == QLatin1String("fifo"))
+      QCOMPARE(::mkfifo(QFile::encodeName(folder_->Path() + u'/' + name).constData(), 0600), 0);
     Start();
     ShowSplash();
     VerifyFallback();
