@@ -11,6 +11,7 @@
 
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
+#include "runner/clock.h"
 
 namespace morvex {
 
@@ -20,6 +21,17 @@ inline constexpr char kOnePresetEach[] =
     "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec y\n"
     "[size]\nCOUNT=1\nLABEL0=s\nPARAM0=\n"
     "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mp4\n";
+
+// A calendar that stands still, so that elapsed times read the same on every run.
+class StoppedClock : public Clock {
+public:
+  std::int64_t CalendarSeconds() const override { return 1'700'000'000; }
+};
+
+inline const Clock& TestClock() {
+  static const StoppedClock clock;
+  return clock;
+}
 
 // What a test's main window takes from the process, its program lying in `folder`.
 inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs& dialogs,
@@ -31,6 +43,7 @@ inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs&
   environment.codePage = &cp;
   environment.pathStyle = PathStyle::Posix;
   environment.dialogs = &dialogs;
+  environment.clock = &TestClock();
   return environment;
 }
 

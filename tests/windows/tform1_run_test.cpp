@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -103,7 +104,7 @@ private slots:
     QVERIFY(!times[1].contains(QStringLiteral("失敗")));
     QVERIFY2(times[2].endsWith(QStringLiteral("失敗")), qPrintable(times[2]));
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Warning);
-    QVERIFY2(LastMessage().contains(QStringLiteral("2")), qPrintable(LastMessage()));
+    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました\n変換できなかったファイル: 2 個"));
 
     // A second run does not stack the marks.
     form->G1Click();
@@ -220,6 +221,83 @@ private slots:
       form->FormActivate();
       QCOMPARE(form->ExitCode(), 1);
     }
+  }
+
+  // The run command pressed again while converting, and between two rows while another
+  // window holds the run's wait, starts nothing: every file is converted once.
+  void runCommandDuringARunDoesNothing() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
+                    QStringLiteral("/v/c.avi")});
+    int pressedWhileConverting = 0;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
+      ++pressedWhileConverting;
+      form->Invoke(&TForm1::G1Click);
+    });
+    bool heldBetweenRows = false;
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::ready, this,
+        [&] {
+          // As a modal window open when the converter ends would, hold the run's wait.
+          QEventLoop modal;
+          QTimer::singleShot(0, &modal, [&] {
+            heldBetweenRows =
+                form->RunUnderWay() &&
+                form->JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+            form->Invoke(&TForm1::G1Click);
+            modal.quit();
+          });
+          modal.exec();
+        },
+        Qt::SingleShotConnection);
+    form->G1Click();
+    QVERIFY(heldBetweenRows);
+    QVERIFY(pressedWhileConverting > 0);
+    QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
+                                   QStringLiteral("/v/c.avi")}));
+    QCOMPARE(dialogs_.messages.size(), 1);  // one end of one run
+    QVERIFY(!form->RunUnderWay());
+  }
+
+  // Told to quit mid-run, the window kills the converter, shows and does nothing more, and
+  // closes; an unattended run then reports that not every file was converted.
+  void quitDuringARunEndsItQuietly_data() {
+    QTest::addColumn<bool>("unattended");
+    QTest::newRow("attended") << false;
+    QTest::newRow("unattended") << true;
+  }
+
+  void quitDuringARunEndsItQuietly() {
+    QFETCH(bool, unattended);
+    auto form = unattended ? MakeForm({"/v/slow.avi", "/v/two.avi"}) : MakeForm();
+    if (unattended) {
+      form->AddCommandLineFiles();
+    } else {
+      form->AddFiles({QStringLiteral("/v/slow.avi"), QStringLiteral("/v/two.avi")});
+    }
+    form->ComboBox3->setCurrentIndex(0);
+    form->show();
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] { QTimer::singleShot(0, form.get(), [&] { form->QuitNow(); }); },
+        Qt::SingleShotConnection);
+    if (unattended) {
+      form->FormActivate();
+    } else {
+      form->G1Click();
+    }
+    QCOMPARE(Calls(), QStringList{QStringLiteral("/v/slow.avi")});
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(form->ExitCode(), unattended ? 1 : 0);
+    QTRY_COMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
+    QVERIFY(!GridColumn(*form, 1)[0].contains(QStringLiteral("失敗")));
+
+    // Nothing starts any more.
+    form->G1Click();
+    QCOMPARE(Calls().size(), 1);
   }
 
   void startFailureIsShownAndTheUnattendedWindowStaysOpen() {

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -33,6 +35,9 @@ printf 'libavutil      58.  2.100\n'
 )";
 
 const char kSilentConverter[] = "#!/bin/sh\nexit 0\n";
+
+// A converter that never answers.
+const char kHangingConverter[] = "#!/bin/sh\nexec sleep 300\n";
 
 // Whether `expected` stand in `lines` in this order, other lines between them allowed.
 bool InOrder(const QStringList& lines, const QStringList& expected) {
@@ -217,6 +222,60 @@ private slots:
     QVERIFY(!dialogs_.messages[0].text.isEmpty());
     QCOMPARE(Memo(), QString());
     QCOMPARE(form1_->JvCreateProcess2->State(), ProcessRunner::ProcessState::psReady);
+  }
+
+  // The menu stays reachable while the answer is awaited; asking again changes nothing.
+  void oneQueryAtATime() {
+    Start();
+    WriteConverter(kFakeConverter);
+    int again = 0;
+    connect(
+        form1_->JvCreateProcess2, &ProcessRunner::Read, this,
+        [&] {
+          ++again;
+          form1_->Invoke(&TForm1::ffmpeg1Click);
+        },
+        Qt::SingleShotConnection);
+    QVERIFY(RunCommand());
+    QCOMPARE(again, 1);
+    QVERIFY(dialogs_.messages.isEmpty());
+    QFile runs(Path(QStringLiteral("runs")));
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QCOMPARE(runs.readAll().trimmed(), QByteArray("1"));
+  }
+
+  // Closing the main window or being told to quit while the converter has not answered
+  // ends the query at once; the version window never comes up.
+  void aWaitingQueryEndsWithTheProgram_data() {
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("close box") << false;
+    QTest::newRow("quit request") << true;
+  }
+
+  void aWaitingQueryEndsWithTheProgram() {
+    QFETCH(bool, bySignal);
+    Start();
+    WriteConverter(kHangingConverter);
+    form1_->show();
+    QSignalSpy closed(form1_.get(), &TForm1::closed);
+    QTimer::singleShot(200, form1_.get(), [&] {
+      if (bySignal) {
+        form1_->QuitNow();
+      } else {
+        form1_->close();
+      }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!RunCommand());
+    QVERIFY2(clock.elapsed() < 5000, "the query was not ended");
+    QCOMPARE(closed.count(), 1);
+    QTRY_COMPARE(form1_->JvCreateProcess2->State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(form1_->JvCreateProcess2->LastOutcome(), ProcessRunner::Outcome::Killed);
+
+    // A closed program starts no new query.
+    QVERIFY(!RunCommand());
+    QVERIFY(dialogs_.messages.isEmpty());
   }
 };
 
