@@ -23,8 +23,8 @@ struct RegularFile {
 
 // Reads the whole of `path` when it is a regular file of at most `maxBytes` bytes, links
 // followed. It never waits for another program: a named pipe nobody writes to, a terminal
-// or a device is refused as soon as it is opened, without reading, and the type is checked
-// on the opened file itself, so the name cannot be swapped between the check and the read.
+// or a device is refused without reading, and the type is checked on the opened file
+// itself, so that a name swapped for a pipe between a look and the open is refused too.
 RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 }  // namespace morvex

@@ -35,6 +35,14 @@ RegularFile Failed(RegularFileStatus status) {
 }  // namespace
 
 RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  // What is seen to be no regular file is not even opened: opening some devices does
+  // something. The type is checked once more on the opened file below.
+  struct stat seen {};
+  if (stat(path.c_str(), &seen) != 0) {
+    return Failed(errno == ENOENT || errno == ENOTDIR ? RegularFileStatus::Missing
+                                                      : RegularFileStatus::Unreadable);
+  }
+  if (!S_ISREG(seen.st_mode)) return Failed(RegularFileStatus::Unreadable);
   // Without O_NONBLOCK, opening a named pipe for reading waits until a writer comes, which
   // may be never; with it the open returns at once, and the type check below refuses it.
   const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));

@@ -6,11 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace morvex {
 namespace {
@@ -97,6 +99,44 @@ TEST_F(ReadRegularFileTest, ReadsOnlyRegularFilesAndNeverWaits) {
     EXPECT_EQ(file.status, c.status) << c.name;
     EXPECT_EQ(file.bytes, c.bytes.value_or("")) << c.name;
   }
+}
+
+// The name changes between a regular file and a named pipe while it is read, as fast as it
+// can: each read gives the whole file or nothing, and none waits on the pipe.
+TEST_F(ReadRegularFileTest, ANameSwappedForAPipeWhileItIsReadNeverHangs) {
+  const fs::path name = folder_ / "setting.ini";
+  const fs::path file = Write("file.src", "[s]\r\nk=v\r\n");
+  const fs::path fifo = Fifo("fifo.src");
+  std::atomic<bool> stop = false;
+  std::atomic<bool> swap_failed = false;
+  std::thread swapper([&] {
+    const fs::path staged = folder_ / "staged";
+    while (!stop) {
+      for (const fs::path& source : {fifo, file}) {
+        if (::link(source.c_str(), staged.c_str()) != 0 ||
+            ::rename(staged.c_str(), name.c_str()) != 0) {
+          ADD_FAILURE() << "cannot swap " << source;
+          swap_failed = true;
+          return;
+        }
+      }
+    }
+  });
+  int read = 0;
+  int refused = 0;
+  // Until both kinds were met many times; the alarm ends a swapper that never runs.
+  for (int i = 0; !swap_failed && (i < 20000 || read < 100 || refused < 100); ++i) {
+    const RegularFile result = ReadRegularFile(name, 64);
+    if (result.status == RegularFileStatus::Read) {
+      EXPECT_EQ(result.bytes, "[s]\r\nk=v\r\n");
+      ++read;
+    } else if (result.status != RegularFileStatus::Missing) {
+      EXPECT_EQ(result.status, RegularFileStatus::Unreadable);
+      ++refused;
+    }
+  }
+  stop = true;
+  swapper.join();
 }
 
 TEST_F(ReadRegularFileTest, RefusesWhatIsLargerThanTheLimit) {
