@@ -65,7 +65,7 @@ void HoldProcessTree(QProcess& process) {
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
   const bool held = SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
-                                            sizeof(limits)) != FALSE &&
+                                            static_cast<DWORD>(sizeof(limits))) != FALSE &&
                     child != nullptr && AssignProcessToJobObject(job, child) != FALSE;
   if (child != nullptr) CloseHandle(child);
   if (!held) {
