@@ -47,7 +47,8 @@ public:
   std::string Serialize() const;
 
   // Writes the content to the file unless read-only or without a file: the folder is made
-  // if missing and the file replaced as a whole. Failures are silent.
+  // if missing and the file replaced as a whole (through a symbolic link, which stays a
+  // link). Failures are silent.
   void Flush();
 
   bool ReadOnly() const { return read_only_; }
