@@ -20,7 +20,6 @@ public:
   QString text() const;
   void setText(const QString& text);
   // Where the picker opens.
-  QString initialDir() const { return initial_dir_; }
   void setInitialDir(const QString& folder) { initial_dir_ = folder; }
   void setEditFont(const QFont& font);
 

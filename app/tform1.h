@@ -66,7 +66,6 @@ public:
 
   // The settings store: read while this window is created, written when it is destroyed.
   IniFileStorage& JvAppIniFileStorage1() { return store_; }
-  FormPlacement& JvFormStorage1() { return placement_; }
 
   // The windows created after this one, which its commands show.
   void AttachSettingsDialog(TForm5* form5) { form5_ = form5; }

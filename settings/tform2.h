@@ -26,7 +26,6 @@ public:
          FormPlacement::ErrorReport reportError, QWidget* parent = nullptr);
   ~TForm2() override;
 
-  FormPlacement& JvFormStorage1() { return *placement_; }
 
   void Image1Click();
 

@@ -99,12 +99,7 @@ private:
   QString Work(const QString& name) const { return work_->filePath(name); }
 
   std::unique_ptr<TForm1> MakeForm() {
-    MainWindowEnvironment environment;
-    environment.exePath = program_folder_.filePath(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    return std::make_unique<TForm1>(environment);
+    return std::make_unique<TForm1>(TestEnvironment(program_folder_.path(), dialogs_));
   }
 
   static void Trigger(TForm1& form, const char* command) {

@@ -15,6 +15,7 @@
 #include "app/directory_edit.h"
 #include "app/tform1.h"
 #include "media_tools.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 
 using namespace morvex;
@@ -105,12 +106,8 @@ private:
       logger.setPermissions(logger.permissions() | QFile::ExeOwner);
     }
 
-    MainWindowEnvironment environment;
-    environment.exePath = Program(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    auto form = std::make_unique<TForm1>(environment);
+    auto form = std::make_unique<TForm1>(
+        TestEnvironment(QFileInfo(Program(QStringLiteral("morvex"))).path(), dialogs_));
     form->JvDirectoryEdit1->setText(Output());
     QStringList inputs;
     for (const QString& name : kAwkwardNames) inputs << Input(name);

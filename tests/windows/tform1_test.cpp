@@ -49,13 +49,8 @@ private:
 
   std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {},
                                    const CodePage& cp = CodePage::Utf8()) {
-    MainWindowEnvironment environment;
-    environment.exePath = folder_.filePath(QStringLiteral("morvex")).toStdString();
-    environment.arguments = std::move(arguments);
-    environment.codePage = &cp;
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    return std::make_unique<TForm1>(environment);
+    return std::make_unique<TForm1>(
+        TestEnvironment(folder_.path(), dialogs_, std::move(arguments), cp));
   }
 
   void WritePresets(const QByteArray& content) {

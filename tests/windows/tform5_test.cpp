@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/tform1.h"
+#include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
 #include "settings/tform5.h"
@@ -47,12 +48,7 @@ private:
 private slots:
   void init() {
     QFile::remove(folder_.filePath(QStringLiteral("morvex.ini")));  // each test starts afresh
-    MainWindowEnvironment environment;
-    environment.exePath = folder_.filePath(QStringLiteral("morvex")).toStdString();
-    environment.codePage = &CodePage::Utf8();
-    environment.pathStyle = PathStyle::Posix;
-    environment.dialogs = &dialogs_;
-    form1_ = std::make_unique<TForm1>(environment);
+    form1_ = std::make_unique<TForm1>(TestEnvironment(folder_.path(), dialogs_));
     form5_ = std::make_unique<TForm5>(*form1_, form1_.get());
     form1_->AttachSettingsDialog(form5_.get());
   }
