@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvex {
@@ -17,7 +18,8 @@ void FileListModel::AddFiles(const QStringList& paths, const CodePage& cp) {
   if (after > before) beginInsertRows({}, before, after - 1);
   files_.AddFiles(utf8, cp);
   if (after > before) endInsertRows();
-  Announce(files_.RowCount(), first);
+  // Inserted rows are new to the view already; only rows it showed before have changed.
+  Announce(std::min(before, files_.RowCount()), first);
 }
 
 void FileListModel::DeleteRow(int row) {
@@ -33,7 +35,11 @@ void FileListModel::DeleteRow(int row) {
 
 void FileListModel::SetTime(int row, const QString& time) {
   if (row < 0 || row >= files_.RowCount()) return;
-  files_.SetTime(row, time.toStdString());
+  std::string text = time.toStdString();
+  // The converter's progress sets the same time many times a second: an unchanged cell
+  // is not announced, so that the view does not repaint it for nothing.
+  if (files_.At(row).time == text) return;
+  files_.SetTime(row, std::move(text));
   const QModelIndex cell = index(row, 1);
   emit dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -271,11 +271,11 @@ void TForm1::LoadUserSettings() {
   select(ComboBox2, values.size);
   select(ComboBox4, values.audiocodec);
   select(ComboBox5, values.container);
-  NewLine = values.NewLine;
-  DosWindow = values.DosWindow;
-  Pause = values.Pause;
+  options_.NewLine = values.NewLine;
+  options_.DosWindow = values.DosWindow;
+  options_.Pause = values.Pause;
   select(ComboBox3, values.EndFlag);
-  Force = values.Force;
+  options_.Force = values.Force;
   JvDirectoryEdit1->setInitialDir(dir);
   JvDirectoryEdit1->setText(dir);
   for (const std::string& error : loaded.errors) ShowError(QString::fromStdString(error));
@@ -288,11 +288,11 @@ void TForm1::SaveUserSettings() {
   values.size = ComboBox2->currentIndex();
   values.audiocodec = ComboBox4->currentIndex();
   values.container = ComboBox5->currentIndex();
-  values.NewLine = NewLine;
-  values.DosWindow = DosWindow;
-  values.Pause = Pause;
+  values.NewLine = options_.NewLine;
+  values.DosWindow = options_.DosWindow;
+  values.Pause = options_.Pause;
   values.EndFlag = ComboBox3->currentIndex();
-  values.Force = Force;
+  values.Force = options_.Force;
   morvex::SaveUserSettings(store_, values);
 }
 

@@ -73,6 +73,8 @@ public:
   void AttachCountdown(TForm4* form4) { form4_ = form4; }
   void AttachVersionWindow(TForm6* form6) { form6_ = form6; }
   void ApplyOptions(const OptionFlags& flags) override;
+  // The four options: NewLine, DosWindow, Pause and Force.
+  const OptionFlags& Options() const { return options_; }
 
   RunMode runMode() const { return run_mode_; }
   const AppPaths& appPaths() const { return paths_; }
@@ -119,11 +121,6 @@ public:
   // What the user chose to happen after an attended run that went to its end.
   void PerformEndAction(int failures);
 
-  // Main-window state shared with the settings and the run.
-  bool NewLine = false;
-  bool DosWindow = false;
-  bool Pause = false;
-  bool Force = false;
 
   // Controls, public so that the cores' adapters and the tests reach them by name.
   QToolBar* ToolBar1 = nullptr;
@@ -185,6 +182,7 @@ private:
   FormPlacement placement_;
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;
+  OptionFlags options_;
   std::unique_ptr<BatchRun> batch_;
   bool activated_ = false;
   bool closed_ = false;

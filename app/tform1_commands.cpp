@@ -167,18 +167,14 @@ void TForm1::X1Click() {
   close();
 }
 
-// The about and version windows arrive with their own subsystems.
 void TForm1::D2Click() {
   if (form5_ == nullptr) return;
-  form5_->ShowFlags({NewLine, DosWindow, Pause, Force});
+  form5_->ShowFlags(options_);
   form5_->exec();
 }
 
 void TForm1::ApplyOptions(const OptionFlags& flags) {
-  NewLine = flags.NewLine;
-  DosWindow = flags.DosWindow;
-  Pause = flags.Pause;
-  Force = flags.Force;
+  options_ = flags;
   ApplyConsoleMode();
 }
 

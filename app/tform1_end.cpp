@@ -39,7 +39,7 @@ void TForm1::PerformEndAction(int failures) {
     store_.Flush();
   }
   power_->EnablePrivilege();
-  power_->Request(plan.power, Force);
+  power_->Request(plan.power, options_.Force);
 }
 
 }  // namespace morvex

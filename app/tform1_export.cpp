@@ -36,7 +36,7 @@ void TForm1::N2Click() {
   std::vector<std::string> commands;
   for (int row = 0; row < files_->rowCount(); ++row)
     commands.push_back(BuildCommandLine(row, true).command_line);
-  const std::string script = BuildScript(commands, Pause, path_style_, code_page_);
+  const std::string script = BuildScript(commands, options_.Pause, path_style_, code_page_);
   if (!WriteFileAtomically(FileSystemPath(target), script, ScriptFileMode(path_style_))) {
     dialogs_.ShowMessage(this, QStringLiteral("ファイルを作ることができません"),
                          QStringLiteral("エラー"), MessageIcon::Error);

@@ -44,8 +44,8 @@ void TForm1::ShowError(const QString& message) {
 
 void TForm1::ApplyConsoleMode() {
   ConsoleOptions& console = JvCreateProcess1->Console();
-  console.redirect = !DosWindow;
-  console.showWindow = DosWindow;
+  console.redirect = !options_.DosWindow;
+  console.showWindow = options_.DosWindow;
   console.defaultWindowState = false;
 }
 
@@ -71,7 +71,7 @@ BuiltCommandLine TForm1::BuildCommandLine(int row, bool batch) const {
       param(PresetCategoryId::Size, ComboBox2),
       param(PresetCategoryId::Container, ComboBox5),
       batch,
-      NewLine,
+      options_.NewLine,
       path_style_,
       code_page_,
       sameFile};

@@ -133,8 +133,7 @@ private slots:
     auto form = MakeForm(true);
     QVERIFY(form != nullptr);
     for (const QString& name : kAwkwardNames) QVERIFY(MakeClip(Input(name)));
-    form->NewLine = true;
-    form->Pause = true;
+    form->ApplyOptions({.NewLine = true, .Pause = true});
     const QString script = Work(QStringLiteral("変換 'all' $1.sh"));
     Export(*form, script);
 
@@ -164,7 +163,7 @@ private slots:
 
     for (const bool newLine : {true, false}) {
       QFile::remove(log);
-      form->NewLine = newLine;
+      form->ApplyOptions({.NewLine = newLine, .Pause = form->Options().Pause});
       const QString script = Work(QStringLiteral("again.sh"));
       Export(*form, script);
       const ToolResult started = RunTool(script, {});  // by its own first line

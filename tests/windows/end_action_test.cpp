@@ -151,9 +151,11 @@ private slots:
     QFETCH(bool, savesFirst);
     MakeForms();
     form1_->ComboBox3->setCurrentIndex(index);
-    form1_->Force = force;
-    form1_->Pause = !form1_->Pause;  // an option changed since start-up
-    const bool pause = form1_->Pause;
+    OptionFlags options = form1_->Options();
+    options.Force = force;
+    options.Pause = !options.Pause;  // an option changed since start-up
+    form1_->ApplyOptions(options);
+    const bool pause = options.Pause;
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
     form1_->G1Click();
 

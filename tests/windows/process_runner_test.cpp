@@ -147,13 +147,14 @@ private slots:
     runner.SetCommandLine(QStringLiteral("\"unclosed"));
     QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
     QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Terminate());  // nothing to end
+    runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
+    QString message;
     try {
-      runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
       runner.Run();
     } catch (const ProcessRunnerError& error) {
-      QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("No such file")),
-               error.what());
+      message = QString::fromUtf8(error.what());
     }
+    QVERIFY2(message.contains(QStringLiteral("No such file")), qPrintable(message));
   }
 
   void terminateKillsButStillDeliversAndRunWhileWaitingRaises() {

@@ -91,8 +91,7 @@ private slots:
 
   void writesEveryRowAsAnExecutableShellScript() {
     auto form = MakeForm();
-    form->NewLine = true;
-    form->Pause = true;
+    form->ApplyOptions({.NewLine = true, .Pause = true});
     form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表 $x.avi")});
     const QString target = Path(QStringLiteral("変換.sh"));
     dialogs_.saveAnswer = target;
@@ -117,7 +116,7 @@ private slots:
     QVERIFY(QFileInfo(target).permissions().testFlag(QFile::ExeOwner));
 
     // Chosen again, the file is replaced whole: the shorter script leaves nothing behind.
-    form->Pause = false;
+    form->ApplyOptions({.NewLine = true, .Pause = false});
     form->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
     QCOMPARE(QString::fromUtf8(ReadAll(target)), commands);
     QCOMPARE(QDir(dir).entryList({QStringLiteral("*.sh*")}),

@@ -53,7 +53,7 @@ private slots:
     for (QComboBox* list :
          {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4, form->ComboBox5})
       QCOMPARE(list->currentIndex(), 0);
-    QVERIFY(form->NewLine && form->Pause && !form->DosWindow && !form->Force);
+    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow && !form->Options().Force);
     QCOMPARE(form->JvDirectoryEdit1->text(), QDir::toNativeSeparators(QDir::homePath()));
     QVERIFY(!QFile::exists(Ini()));  // nothing is written before the end
     form.reset();
@@ -83,7 +83,7 @@ private slots:
     QCOMPARE(form->ComboBox5->currentIndex(), 1);
     QCOMPARE(form->ComboBox3->currentIndex(), 4);
     QCOMPARE(form->JvDirectoryEdit1->text(), QStringLiteral("/srv/出力 先"));
-    QVERIFY(!form->NewLine && form->DosWindow && !form->Pause && form->Force);
+    QVERIFY(!form->Options().NewLine && form->Options().DosWindow && !form->Options().Pause && form->Options().Force);
     QVERIFY(!form->JvCreateProcess1->Console().redirect);  // the console rule followed
     QVERIFY(dialogs_.messages.isEmpty());
   }
@@ -97,7 +97,7 @@ private slots:
       QCOMPARE(form->JvDirectoryEdit1->text(), QStringLiteral("/srv/out"));
       QCOMPARE(form->ComboBox1->currentIndex(), -1);  // beyond the list: no selection
       QCOMPARE(form->ComboBox3->currentIndex(), -1);
-      QVERIFY(!form->NewLine && form->Pause);
+      QVERIFY(!form->Options().NewLine && form->Options().Pause);
     }
     const QByteArray written = ReadIni();
     QVERIFY2(written.startsWith("[MORVEX]\r\nDIR=/srv/out\r\nvideocodec=-1\r\n"), written);
@@ -112,8 +112,8 @@ private slots:
     QCOMPARE(dialogs_.messages[1].text, QStringLiteral("'maybe' は整数ではありません."));
     QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Error);
     QCOMPARE(form->ComboBox2->currentIndex(), 0);
-    QVERIFY(form->NewLine);  // its default
-    QVERIFY(form->DosWindow && form->Force);
+    QVERIFY(form->Options().NewLine);  // its default
+    QVERIFY(form->Options().DosWindow && form->Options().Force);
     QVERIFY(!form->JvCreateProcess1->Console().redirect);
     form.reset();
     QVERIFY(ReadIni().contains("size=0\r\n"));

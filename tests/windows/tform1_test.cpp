@@ -86,7 +86,7 @@ private slots:
     QCOMPARE(form->appPaths().ExeFolder, folder_.path().toStdString() + "/");
     QCOMPARE(form->appPaths().ConverterFile, folder_.path().toStdString() + "/ffmpeg");
     QCOMPARE(form->runMode(), RunMode::Interactive);
-    QVERIFY(form->NewLine && form->Pause && !form->DosWindow && !form->Force);
+    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow && !form->Options().Force);
   }
 
   void layoutMatchesTheDesign() {

@@ -37,7 +37,7 @@ private:
   }
 
   OptionFlags Flags() const {
-    return {form1_->NewLine, form1_->DosWindow, form1_->Pause, form1_->Force};
+    return form1_->Options();
   }
 
   static bool Same(const OptionFlags& a, const OptionFlags& b) {
@@ -106,7 +106,7 @@ private slots:
       d.CheckBox2->setFocus();
       QTest::keyClick(d.CheckBox2, Qt::Key_Return);
     });
-    QVERIFY(form1_->DosWindow);
+    QVERIFY(form1_->Options().DosWindow);
   }
 
   void designAndKeys() {
