@@ -19,6 +19,7 @@
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/run_outcome.h"
+#include "runner/tform4.h"
 
 namespace morvex {
 
@@ -201,6 +202,7 @@ void TForm1::QuitNow() {
     JvCreateProcess2->Terminate();
   if (run_wait_ != nullptr) run_wait_->quit();
   if (version_wait_ != nullptr) version_wait_->quit();
+  if (form4_ != nullptr) form4_->StopCountdown();
   // A run under way closes the window at its end, which is now.
   if (!batch_->UnderWay()) close();
 }

@@ -131,6 +131,10 @@ void TForm4::Button2Click() {
   Answer(mrOk);
 }
 
+void TForm4::StopCountdown() {
+  if (countdown_ != nullptr) Answer(mrCancel);
+}
+
 void TForm4::Answer(Result result) {
   modal_result_ = result;
   // The countdown ends now rather than at the end of its tick.

@@ -30,6 +30,8 @@ public:
   // being handled. Returns with ModalResult() mrOk (confirmed or ran out) or mrCancel.
   void RunCountdown();
   int ModalResult() const { return modal_result_; }
+  // The program is ending: a countdown under way ends at once, unconfirmed.
+  void StopCountdown();
 
   void Button1Click();
   void Button2Click();

@@ -5,7 +5,7 @@
 #
 # usage: quit_signals.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE  term-mid-run | hup-mid-run | int-mid-run | kill-mid-run | term-in-splash |
-#         term-when-idle
+#         term-when-idle | term-storm
 set -uo pipefail
 
 fail() {
@@ -159,6 +159,20 @@ case $case_name in
     sleep 2.5
     kill -0 "$morvex_pid" 2>/dev/null || fail "morvex ended by itself (stderr: $(cat "$work/stderr"))"
     kill -TERM "$morvex_pid"
+    await_end 1
+    expect_status 0
+    expect_settings_whole
+    ;;
+
+  term-storm)
+    # Signals keep coming while the program ends and writes its settings: none of them may
+    # cut the file short or stop the ending.
+    start_morvex
+    sleep 2.5
+    for _ in $(seq 200); do
+      kill -TERM "$morvex_pid" 2>/dev/null || break
+      sleep 0.005
+    done
     await_end 1
     expect_status 0
     expect_settings_whole

@@ -180,6 +180,25 @@ private slots:
     }
   }
 
+  // Told to quit during the countdown, the program requests nothing, says nothing and
+  // closes.
+  void quitDuringTheCountdownRequestsNothing() {
+    MakeForms();
+    form1_->show();
+    form1_->ComboBox3->setCurrentIndex(2);
+    form1_->AddFiles({QStringLiteral("/v/a.avi")});
+    QSignalSpy closed(form1_.get(), &TForm1::closed);
+    connect(form4_.get(), &TForm4::ticked, this, [this](int tick) {
+      if (tick == 2) QTimer::singleShot(0, form1_.get(), [this] { form1_->QuitNow(); });
+    });
+    form1_->G1Click();
+    QVERIFY(ticks_ >= 3 && ticks_ <= 4);
+    QCOMPARE(form4_->ModalResult(), int(TForm4::mrCancel));
+    QVERIFY(power_.calls.isEmpty());
+    QVERIFY(dialogs_.messages.isEmpty());
+    QCOMPARE(closed.count(), 1);
+  }
+
   void runNowActsAtOnceAndCancelDoesNothing() {
     MakeForms();
     form1_->ComboBox3->setCurrentIndex(2);
