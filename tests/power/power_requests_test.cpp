@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/directory_edit.h"
+#include "app/tform1.h"
 #include "platform/power_login_manager.h"
 #include "platform/process_start.h"
 #include "platform/sleep_login_manager.h"
+#include "program_folder.h"
+#include "recording_dialogs.h"
+#include "runner/process_runner.h"
 
 using namespace morvex;
 
@@ -449,6 +455,41 @@ private slots:
     QTRY_COMPARE(OpenLocks(), 0);
   }
 
+  // A batch run holds one lock from its first row to its end, and lets go before the end
+  // action, which may itself ask for sleep.
+  void aRunHoldsOneLockUntilItsEnd() {
+    const ServedManager served(address_, Manner::Current);
+    QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
+    LoginManagerSleepBlocker awake(Client(), kTimeoutMs);
+    ProgramFolder folder;
+    QVERIFY(folder.Write(QStringLiteral("ffmpeg"), "#!/bin/sh\nprintf 'frame=1\\r' >&2\n", true));
+    QVERIFY(folder.Write(QStringLiteral("setting.ini"), kOnePresetEach));
+    struct : RecordingDialogs {
+      std::function<void()> showing;
+      void ShowMessage(QWidget* parent, const QString& text, const QString& title,
+                       MessageIcon icon) override {
+        showing();
+        RecordingDialogs::ShowMessage(parent, text, title, icon);
+      }
+    } dialogs;
+    MainWindowEnvironment environment = folder.Environment(dialogs);
+    environment.awake = &awake;
+    TForm1 form(environment);
+    form.JvDirectoryEdit1->setText(folder.Path());
+    form.AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi")});
+    QList<int> locksDuringRows;
+    connect(form.JvCreateProcess1, &ProcessRunner::Read, this,
+            [&] { locksDuringRows << OpenLocks(); });
+    dialogs.showing = [&] { locksDuringRows << OpenLocks(); };
+    form.G1Click();
+    QVERIFY(!locksDuringRows.isEmpty());
+    QCOMPARE(locksDuringRows.count(1), locksDuringRows.size() - 1);
+    QCOMPARE(locksDuringRows.constLast(), 0);  // the end message: released by then
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(TakenRequests(), QStringList{kInhibit});
+    QTRY_COMPARE(OpenLocks(), 0);
+  }
+
   void destructionReleases() {
     const ServedManager served(address_, Manner::Current);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
@@ -520,5 +561,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PowerRequestsTest)
+QTEST_MAIN(PowerRequestsTest)
 #include "power_requests_test.moc"
