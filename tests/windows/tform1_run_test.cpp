@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "app/directory_edit.h"
@@ -16,6 +18,7 @@
 #include "recording_dialogs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
+#include "settings/tform6.h"
 
 using namespace morvex;
 
@@ -298,6 +301,61 @@ private slots:
     // Nothing starts any more.
     form->G1Click();
     QCOMPARE(Calls().size(), 1);
+  }
+
+  // The run command, the version command and the close box, pressed in every order while
+  // converting: the version window comes and goes, every file is converted once, the run
+  // ends as usual and the window closes after it.
+  void commandsInEveryOrderDuringARun_data() {
+    QTest::addColumn<QString>("order");  // R run, V version, C close
+    for (const char* order : {"RVC", "RCV", "VRC", "VCR", "CRV", "CVR"})
+      QTest::newRow(order) << QString::fromLatin1(order);
+  }
+
+  void commandsInEveryOrderDuringARun() {
+    QFETCH(QString, order);
+    auto form = MakeForm();
+    TForm6 form6(form.get());
+    form->AttachVersionWindow(&form6);
+    form->show();
+    form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
+                    QStringLiteral("/v/c.avi")});
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    int versionShown = 0;
+    QTimer closeVersionWindow;
+    closeVersionWindow.setInterval(5);
+    connect(&closeVersionWindow, &QTimer::timeout, this, [&] {
+      if (QApplication::activeModalWidget() != &form6) return;
+      ++versionShown;
+      form6.close();
+    });
+    closeVersionWindow.start();
+
+    std::function<void(int)> press = [&](int i) {
+      if (i == order.size()) return;
+      QTimer::singleShot(0, form.get(), [&, i] { press(i + 1); });
+      switch (order[i].toLatin1()) {
+        case 'R':
+          form->Invoke(&TForm1::G1Click);
+          break;
+        case 'V':
+          form->Invoke(&TForm1::ffmpeg1Click);
+          break;
+        default:
+          form->close();
+      }
+    };
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] { QTimer::singleShot(0, form.get(), [&] { press(0); }); }, Qt::SingleShotConnection);
+    form->G1Click();
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
+                                   QStringLiteral("/v/c.avi")}));
+    QCOMPARE(versionShown, 1);
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました"));
+    QVERIFY(!form->RunUnderWay());
   }
 
   void startFailureIsShownAndTheUnattendedWindowStaysOpen() {
