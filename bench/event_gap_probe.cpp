@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace morvex::bench {
@@ -11,12 +12,20 @@ namespace {
 
 constexpr std::int64_t kMsNs = 1'000'000;
 
+// CLOCK_MONOTONIC, which is what steady_clock reads on Linux.
+std::int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 EventGapProbe::EventGapProbe() {
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(1);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Stamp(); });
+  most_running_.reserve(kKeptRunning + 1);
 }
 
 EventGapProbe::~EventGapProbe() {
@@ -27,9 +36,11 @@ void EventGapProbe::Start() {
   // Opened on the thread that is watched: the file describes the thread that opens it.
   if (schedstat_ < 0) schedstat_ = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
   longest_ = Gap{};
-  firings_ = over16_ = over50_ = over100_ = 0;
+  most_running_.clear();
+  noted_.clear();
+  firings_ = over16_ = over50_ = over100_ = running_over16_ = 0;
   ReadScheduler(last_running_ns_, last_waiting_ns_);
-  clock_.start();
+  start_ns_ = MonotonicNs();
   last_ns_ = 0;
   timer_.start();
 }
@@ -56,7 +67,7 @@ void EventGapProbe::ReadScheduler(std::int64_t& runningNs, std::int64_t& waiting
 }
 
 void EventGapProbe::Stamp() {
-  const std::int64_t now = clock_.nsecsElapsed();
+  const std::int64_t now = MonotonicNs() - start_ns_;
   std::int64_t running = 0;
   std::int64_t waiting = 0;
   ReadScheduler(running, waiting);
@@ -69,6 +80,19 @@ void EventGapProbe::Stamp() {
   if (gap.wallNs > 16 * kMsNs) ++over16_;
   if (gap.wallNs > 50 * kMsNs) ++over50_;
   if (gap.wallNs > 100 * kMsNs) ++over100_;
+  if (gap.runningNs > 16 * kMsNs) ++running_over16_;
+  KeepIfRunningLong(gap);
+  if (gap.runningNs > kNotedRunningNs && noted_.size() < kMaxNoted) noted_.push_back(gap);
+}
+
+void EventGapProbe::KeepIfRunningLong(const Gap& gap) {
+  if (most_running_.size() == kKeptRunning && gap.runningNs <= most_running_.back().runningNs)
+    return;
+  const auto place =
+      std::upper_bound(most_running_.begin(), most_running_.end(), gap,
+                       [](const Gap& a, const Gap& b) { return a.runningNs > b.runningNs; });
+  most_running_.insert(place, gap);
+  if (most_running_.size() > kKeptRunning) most_running_.pop_back();
 }
 
 }  // namespace morvex::bench

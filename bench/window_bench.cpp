@@ -15,16 +15,22 @@
 // Results are printed for people, and once more as "RESULT name=value" lines for scripts.
 // The converter is expected to be bench's fake: its mode goes to it through the environment.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +98,52 @@ void PrintGap(const char* title, const EventGapProbe::Gap& gap) {
       title, gap.Ms(), gap.EndMs(), gap.RunningMs(), gap.WaitingForCpuMs(), gap.BlockedMs());
 }
 
+void PrintRunning(const char* title, const EventGapProbe::Gap& gap) {
+  std::printf("  %-27s %8.1f ms, in a gap of %.1f ms ending %.0f ms in\n", title, gap.RunningMs(),
+              gap.Ms(), gap.EndMs());
+}
+
+// The stretches with the most running time, placed on the monotonic clock (perf's
+// `-k CLOCK_MONOTONIC` timestamps) and among `marks`, monotonic times of what the run went
+// through (e.g. each row's end), when there are any.
+void PrintMostRunning(const EventGapProbe& probe, const std::vector<std::int64_t>& marks,
+                      const char* markName) {
+  std::printf("  stretches with the most running time (start on the monotonic clock):\n");
+  for (const EventGapProbe::Gap& gap : probe.MostRunning()) {
+    const std::int64_t start = probe.StartMonotonicNs() + gap.endNs - gap.wallNs;
+    std::printf("    %6.1f ms running of %6.1f ms, %.6f s to %.6f s", gap.RunningMs(), gap.Ms(),
+                static_cast<double>(start) / 1e9, static_cast<double>(start + gap.wallNs) / 1e9);
+    if (!marks.empty()) {
+      const auto after = std::upper_bound(marks.begin(), marks.end(), start);
+      const auto inside = std::upper_bound(marks.begin(), marks.end(), start + gap.wallNs);
+      std::printf(", %td %s before it%s", after - marks.begin(), markName,
+                  inside != after ? ", one more inside it" : "");
+    }
+    std::printf("\n");
+  }
+}
+
+// With BENCH_GAP_FILE set, appends the probe's intervals with much running time to that
+// file, one a line: "gap LABEL START_NS END_NS RUNNING_NS" on the monotonic clock, after a
+// line "thread TID" naming the watched thread. bench/run lines them up with perf's samples.
+void WriteNoted(const EventGapProbe& probe, const std::string& label) {
+  const char* name = std::getenv("BENCH_GAP_FILE");
+  if (name == nullptr || *name == '\0') return;
+  std::ofstream file(name, std::ios::app);
+  file << "thread " << gettid() << '\n';
+  for (const EventGapProbe::Gap& gap : probe.Noted()) {
+    const std::int64_t end = probe.StartMonotonicNs() + gap.endNs;
+    file << "gap " << label << ' ' << end - gap.wallNs << ' ' << end << ' ' << gap.runningNs
+         << '\n';
+  }
+}
+
+std::int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // The same probe on the same thread while no window work runs, for as long as the run took
 // (within limits): an idle event loop, and one kept busy by handlers of 50 us each. Their
 // longest gaps are what this machine alone does to a thread that never holds up its loop.
@@ -99,9 +151,11 @@ struct Controls {
   int watchedMs = 0;
   EventGapProbe::Gap idle;
   EventGapProbe::Gap busy;
+  // Running time that no handler of ours spent: the host taking the processor away.
+  EventGapProbe::Gap busyRunning;
 };
 
-Controls WatchControls(double runSeconds) {
+Controls WatchControls(double runSeconds, const std::string& label) {
   Controls controls;
   controls.watchedMs =
       std::clamp(static_cast<int>(runSeconds * 1000), kMinControlMs, kMaxControlMs);
@@ -125,6 +179,8 @@ Controls WatchControls(double runSeconds) {
   probe.Stop();
   busy.stop();
   controls.busy = probe.Longest();
+  controls.busyRunning = probe.LongestRunning();
+  WriteNoted(probe, label);
   return controls;
 }
 
@@ -132,6 +188,7 @@ void PrintControls(const Controls& controls) {
   std::printf("  for comparison, watched for %d ms each:\n", controls.watchedMs);
   PrintGap("idle event loop", controls.idle);
   PrintGap("loop of 50 us handlers", controls.busy);
+  PrintRunning("most running, 50 us loop", controls.busyRunning);
 }
 
 void PrintMethod() {
@@ -174,11 +231,14 @@ int Flood(const QString& converter, std::int64_t bytes, int runs) {
               runs);
   std::vector<double> rates;
   std::vector<double> gaps;
+  std::vector<double> runningGaps;
   double totalSeconds = 0;
   EventGapProbe::Gap worst;
+  EventGapProbe::Gap worstRunning;
+  std::unique_ptr<EventGapProbe> worstRunningProbe;
   for (int run = 1; run <= runs; ++run) {
     deliveries = 0;
-    EventGapProbe probe;
+    auto probe = std::make_unique<EventGapProbe>();
     double ownCpu = 0;
     double childCpu = 0;
     const double seconds = TimedRun(
@@ -186,30 +246,42 @@ int Flood(const QString& converter, std::int64_t bytes, int runs) {
         [&] {
           ownCpu = OwnCpuSeconds();
           childCpu = ChildrenCpuSeconds();
-          probe.Start();
+          probe->Start();
         },
         [&] {
-          probe.Stop();
+          probe->Stop();
           ownCpu = OwnCpuSeconds() - ownCpu;
           childCpu = ChildrenCpuSeconds() - childCpu;
         });
     totalSeconds += seconds;
     rates.push_back(mb / seconds);
-    gaps.push_back(probe.Longest().Ms());
-    if (probe.Longest().wallNs > worst.wallNs) worst = probe.Longest();
+    gaps.push_back(probe->Longest().Ms());
+    runningGaps.push_back(probe->LongestRunning().RunningMs());
+    WriteNoted(*probe, "flood_run" + std::to_string(run));
+    if (probe->Longest().wallNs > worst.wallNs) worst = probe->Longest();
     std::printf(
         "  run %d: %.3f s, %6.1f MB/s, %lld texts, processor %.3f s window / %.3f s "
-        "converter, longest gap %.1f ms, gaps > 16/50/100 ms: %lld/%lld/%lld\n",
+        "converter, longest gap %.1f ms, most running %.1f ms, gaps > 16/50/100 ms: "
+        "%lld/%lld/%lld\n",
         run, seconds, mb / seconds, static_cast<long long>(deliveries), ownCpu, childCpu,
-        probe.Longest().Ms(), static_cast<long long>(probe.GapsOver16Ms()),
-        static_cast<long long>(probe.GapsOver50Ms()),
-        static_cast<long long>(probe.GapsOver100Ms()));
+        probe->Longest().Ms(), probe->LongestRunning().RunningMs(),
+        static_cast<long long>(probe->GapsOver16Ms()),
+        static_cast<long long>(probe->GapsOver50Ms()),
+        static_cast<long long>(probe->GapsOver100Ms()));
+    if (probe->LongestRunning().runningNs > worstRunning.runningNs) {
+      worstRunning = probe->LongestRunning();
+      worstRunningProbe = std::move(probe);
+    }
   }
-  const Controls controls = WatchControls(totalSeconds);
+  const Controls controls = WatchControls(totalSeconds, "flood_control");
 
   std::printf("  taken in, median             %8.1f MB/s   (target >= 50 MB/s)\n", Median(rates));
   std::printf("  longest event gap, median    %8.1f ms     (target <= 50 ms)\n", Median(gaps));
+  std::printf("  most running in a gap, median %7.1f ms     (target <= 16 ms)\n",
+              Median(runningGaps));
   PrintGap("worst gap of all runs", worst);
+  PrintGap("most running of all runs", worstRunning);
+  if (worstRunningProbe) PrintMostRunning(*worstRunningProbe, {}, "");
   PrintControls(controls);
   PrintMethod();
   std::printf("  end of last run: percentage shown \"%s\", then the message \"%s\"\n",
@@ -217,6 +289,9 @@ int Flood(const QString& converter, std::int64_t bytes, int runs) {
   Result("flood_mb_per_s", Median(rates));
   Result("flood_longest_gap_ms", Median(gaps));
   Result("flood_worst_gap_ms", worst.Ms());
+  Result("flood_longest_running_ms", Median(runningGaps));
+  Result("flood_worst_running_ms", worstRunning.RunningMs());
+  Result("flood_busy_control_running_ms", controls.busyRunning.RunningMs());
   Result("flood_idle_control_gap_ms", controls.idle.Ms());
   Result("flood_busy_control_gap_ms", controls.busy.Ms());
   return 0;
@@ -241,7 +316,10 @@ int Memory(const QString& converter, int files, int rows) {
 
   qputenv("MORVEX_FAKE_CONVERTER", "quick");
   int done = 0;
+  std::vector<std::int64_t> rowEnds;
+  rowEnds.reserve(static_cast<std::size_t>(files));
   QObject::connect(form.JvCreateProcess1, &ProcessRunner::ready, &form, [&] {
+    rowEnds.push_back(MonotonicNs());
     ++done;
     // Queued, so that it lands in the wait for the next row's converter.
     if (rows > 0 && done == rows)
@@ -260,7 +338,8 @@ int Memory(const QString& converter, int files, int rows) {
         ownCpu = OwnCpuSeconds() - ownCpu;
       });
   const MemoryFigures atEnd = ReadMemoryFigures();
-  const Controls controls = WatchControls(seconds);
+  WriteNoted(probe, "memory_run");
+  const Controls controls = WatchControls(seconds, "memory_control");
   const double msPerRow = done > 0 ? seconds * 1000 / done : 0.0;
 
   std::printf("Memory: %d files listed, %d rows run%s\n", form.FileCount(), done,
@@ -277,10 +356,14 @@ int Memory(const QString& converter, int files, int rows) {
               Mb(atEnd.peakResidentKb));
   std::printf("  resident after run          %8.1f MB\n", Mb(atEnd.residentKb));
   PrintGap("longest event gap", probe.Longest());
-  std::printf("  gaps over 16 / 50 / 100 ms  %lld / %lld / %lld\n",
+  PrintGap("most running in a gap", probe.LongestRunning());
+  std::printf("  (target for the running part: <= 16 ms)\n");
+  std::printf("  gaps over 16 / 50 / 100 ms  %lld / %lld / %lld; running over 16 ms: %lld\n",
               static_cast<long long>(probe.GapsOver16Ms()),
               static_cast<long long>(probe.GapsOver50Ms()),
-              static_cast<long long>(probe.GapsOver100Ms()));
+              static_cast<long long>(probe.GapsOver100Ms()),
+              static_cast<long long>(probe.RunningOver16Ms()));
+  PrintMostRunning(probe, rowEnds, "rows ended");
   PrintControls(controls);
   std::printf("  end of run: message \"%s\"\n", window.dialogs().lastMessage.toUtf8().constData());
   Result("memory_peak_mb", Mb(atEnd.peakResidentKb));
@@ -288,6 +371,8 @@ int Memory(const QString& converter, int files, int rows) {
   Result("memory_rows", done);
   Result("memory_ms_per_row", msPerRow);
   Result("memory_longest_gap_ms", probe.Longest().Ms());
+  Result("memory_longest_running_ms", probe.LongestRunning().RunningMs());
+  Result("memory_busy_control_running_ms", controls.busyRunning.RunningMs());
   Result("memory_idle_control_gap_ms", controls.idle.Ms());
   Result("memory_busy_control_gap_ms", controls.busy.Ms());
   return 0;
