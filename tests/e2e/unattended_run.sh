@@ -3,7 +3,7 @@
 # would start it from a file manager or a script, and checks its outputs and exit status.
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE             awkward-names | corrupt-first | no-converter
+#   CASE             awkward-names | corrupt-first | no-converter | fifos
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -120,6 +120,23 @@ case $case_name in
     # With nobody to read a box, the reason must still reach whoever started the program.
     grep -q 'ffmpeg が morvex と同じフォルダにありません。' "$work/stderr" ||
       fail "the missing converter was not reported (stderr: $(cat "$work/stderr"))"
+    ;;
+
+  fifos)
+    # Pipes nobody writes stand where morvex reads its presets, its settings and its
+    # picture: each counts as unreadable, nothing waits on them, and the settings pipe is
+    # not replaced by a file.
+    make_clip "$inputs/good.avi"
+    rm -f "$app/setting.ini"
+    for name in setting.ini morvex.ini splash.jpg; do mkfifo "$app/$name" || fail "mkfifo"; done
+    run_morvex "$inputs/good.avi"
+    ((status == 1)) || fail "exit status $status, expected 1 without presets"
+    grep -q '」が選択されていません。' "$work/stderr" ||
+      fail "the missing presets were not reported (stderr: $(cat "$work/stderr"))"
+    for name in setting.ini morvex.ini splash.jpg; do
+      [[ -p $app/$name ]] || fail "$name is no longer the pipe it was"
+    done
+    [[ -z $(outputs) ]] || fail "something was converted without presets: $(outputs)"
     ;;
 
   *)
