@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,34 @@ bool IsControl(char c) {
   return kIsControl[static_cast<unsigned char>(c)];
 }
 
+// Every control byte lies below this value.
+constexpr std::uint64_t kAboveControls = 14;
+constexpr std::uint64_t kEveryByteOne = 0x0101010101010101;
+constexpr std::uint64_t kEveryByteHigh = 0x8080808080808080;
+
+// Whether one of the eight bytes of `word` lies below kAboveControls. A converter writes
+// mostly text, so words with no such byte are passed over whole.
+bool MayHoldControl(std::uint64_t word) {
+  return ((word - kEveryByteOne * kAboveControls) & ~word & kEveryByteHigh) != 0;
+}
+
+// The first control byte in [p, end), or end.
+const char* FindControl(const char* p, const char* const end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (!MayHoldControl(word)) {
+      p += 8;
+      continue;
+    }
+    for (const char* const stop = p + 8; p != stop; ++p) {
+      if (IsControl(*p)) return p;
+    }
+  }
+  while (p != end && !IsControl(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 OutputLineAssembler::OutputLineAssembler(Deliver deliver) : deliver_(std::move(deliver)) {}
@@ -40,7 +69,7 @@ void OutputLineAssembler::Feed(std::string_view portion) {
   while (p != end) {
     // Ordinary bytes are copied in runs; only the six control bytes are looked at alone.
     const char* run = p;
-    while (p != end && !IsControl(*p)) ++p;
+    p = FindControl(p, end);
     if (p != run) Write(run, static_cast<std::size_t>(p - run));
     if (p == end) break;
     switch (*p++) {

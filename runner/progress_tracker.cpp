@@ -94,7 +94,7 @@ void ProgressTracker::TakePosition(std::string_view text, std::int64_t now, std:
                                           static_cast<long double>(state_.StartTime));
   // Before the first duration text there is no start: counting from calendar time 0
   // would show decades.
-  if (state_.StartTime != 0) display.elapsed = FormatHms(elapsed);
+  if (state_.StartTime != 0) display.elapsed = ElapsedText(elapsed);
 
   const float total = state_.TotalSeconds;
   if (!(total > 0)) {
@@ -110,6 +110,15 @@ void ProgressTracker::TakePosition(std::string_view text, std::int64_t now, std:
         static_cast<float>((static_cast<long double>(total) / current - kOne) * elapsed);
     display.remaining = remaining < 0 ? std::string(kNoTimeLeft) : FormatHms(remaining);
   }
+}
+
+const std::string& ProgressTracker::ElapsedText(float elapsed) {
+  // The elapsed time moves once a second while the converter's texts come by the thousand.
+  if (!(elapsed == formatted_elapsed_)) {
+    formatted_elapsed_ = elapsed;
+    elapsed_text_ = FormatHms(elapsed);
+  }
+  return elapsed_text_;
 }
 
 std::size_t ProgressTracker::FindKey(std::string_view text, std::string_view key,

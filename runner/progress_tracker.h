@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +53,16 @@ private:
                     ProgressDisplay& display);
   std::size_t FindKey(std::string_view text, std::string_view key, std::size_t unchanged,
                       std::size_t& last_found) const;
+  const std::string& ElapsedText(float elapsed);
 
   const CodePage& code_page_;
   ProgressState state_;
   // Where each key was found in the text given last.
   std::size_t last_duration_ = std::string_view::npos;
   std::size_t last_time_ = std::string_view::npos;
+  // The elapsed time last formatted, and its text.
+  float formatted_elapsed_ = std::numeric_limits<float>::quiet_NaN();
+  std::string elapsed_text_;
 };
 
 }  // namespace morvex

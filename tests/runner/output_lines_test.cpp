@@ -89,6 +89,39 @@ TEST(OutputLineAssembler, HandlesBytesLikeAConsole) {
   }
 }
 
+// Bytes just beside the control bytes, which must pass through as text.
+std::string NearControls() {
+  std::string bytes;
+  for (int b : {1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 27, 31, 127, 128, 141, 255})
+    bytes += static_cast<char>(b);
+  return bytes;
+}
+
+TEST(OutputLineAssembler, BytesBesideTheControlBytesAreText) {
+  Recorder r;
+  const std::string text = NearControls() + "frame=" + NearControls();
+  r.assembler.Feed(text);
+  EXPECT_THAT(r.TextsAndFlags(), ::testing::ElementsAre(std::pair{text, true}));
+}
+
+TEST(OutputLineAssembler, ControlBytesAreSeenAtEveryPlaceInARun) {
+  const std::string filler = NearControls() + "abcdefghijklmnop";
+  for (std::size_t at = 0; at <= filler.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string head = filler.substr(0, at);
+    const std::string tail = filler.substr(at);
+    Recorder lf;
+    lf.assembler.Feed(head + "\n" + tail);
+    EXPECT_THAT(lf.TextsAndFlags(),
+                ::testing::ElementsAre(std::pair{head, true}, std::pair{tail, true}));
+    // Written again from the start of the line: the tail overwrites the head.
+    Recorder cr;
+    cr.assembler.Feed(head + "\r" + tail);
+    const std::string shown = tail.size() >= head.size() ? tail : tail + head.substr(tail.size());
+    EXPECT_THAT(cr.TextsAndFlags(), ::testing::ElementsAre(std::pair{shown, true}));
+  }
+}
+
 TEST(OutputLineAssembler, FinishResetsForTheNextProcess) {
   Recorder r;
   r.assembler.Feed("ab\rx");
