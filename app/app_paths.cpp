@@ -38,4 +38,9 @@ std::string ApplicationTitle(std::string_view exeFileName) {
   return title;
 }
 
+std::filesystem::path SettingsFilePath(std::string_view exePath) {
+  return std::filesystem::path(std::u8string(exePath.begin(), exePath.end())).parent_path() /
+         "morvex.ini";
+}
+
 }  // namespace morvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct AppPaths {
 // The folder part of `exePath` (Unicode), up to and including its last delimiter, taken
 // into the code page before the file names are appended.
 AppPaths MakeAppPaths(std::string_view exePath, PathStyle style, const CodePage& cp);
+
+// The user's settings file beside the executable at `exePath` (UTF-8), named in full
+// Unicode whatever the code page can spell.
+std::filesystem::path SettingsFilePath(std::string_view exePath);
 
 // "morvex" for ".../morvex.exe": the file name up to its first dot, every letter after the
 // first in lower case.

@@ -27,8 +27,11 @@ namespace {
 constexpr int kSplashMilliseconds = 1500;
 
 struct Windows {
+  explicit Windows(const CodePage& cp) : settings(cp) {}
+
   // The windows' companions outlive them: the windows use them up to their destruction.
   QtUserDialogs dialogs;
+  IniFileStorage settings;
   std::unique_ptr<PowerRequests> power;
   std::unique_ptr<SleepBlocker> awake;
   std::unique_ptr<TForm1> form1;
@@ -44,6 +47,8 @@ struct Windows {
     form4.reset();
     form2.reset();
     form1.reset();
+    // The main window saved its choices as it went; now they go to disk.
+    settings.Flush();
   }
 };
 
@@ -78,6 +83,8 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
   environment.codePage = &CodePage::System();
   environment.dialogs = &windows.dialogs;
+  windows.settings.Load(SettingsFilePath(environment.exePath));
+  environment.settings = &windows.settings;
   windows.power = MakeSystemPowerRequests();
   environment.power = windows.power.get();
   windows.awake = MakeSystemSleepBlocker();
@@ -85,11 +92,11 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
 
   windows.form1 = std::make_unique<TForm1>(environment);
   quit.Watch(windows.form1.get());
-  windows.form2 = std::make_unique<TForm2>(
-      windows.form1->JvAppIniFileStorage1(), windows.form1->appPaths().ExeFolder,
-      *environment.codePage, [](const std::string& message) {
-        MorvexApplication::ShowException(QString::fromStdString(message));
-      });
+  windows.form2 =
+      std::make_unique<TForm2>(windows.settings, windows.form1->appPaths().ExeFolder,
+                               *environment.codePage, [](const std::string& message) {
+                                 MorvexApplication::ShowException(QString::fromStdString(message));
+                               });
   windows.form1->AttachSplash(windows.form2.get());
   windows.form4 = std::make_unique<TForm4>();
   windows.form1->AttachCountdown(windows.form4.get());
@@ -124,7 +131,7 @@ int RunMorvex(int argc, char** argv) {
   // Outlives the windows, so that a signal arriving while the settings are written is
   // caught and cannot cut the file short.
   QuitRequests quit(app);
-  Windows windows;
+  Windows windows(CodePage::System());
   try {
     const int status = Run(app, argc, argv, windows, quit);
     quit.Watch(nullptr);

@@ -64,7 +64,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
       exe_path_(environment.exePath),
       arguments_(environment.arguments),
       run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)),
-      store_(code_page_),
+      store_(*environment.settings),
       placement_(
           *this, store_, "Form1",
           [this](const std::string& message) { ShowError(QString::fromStdString(message)); }),
@@ -100,7 +100,6 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
 TForm1::~TForm1() {
   placement_.WindowDestroyed();
   FormDestroy();
-  store_.Flush();
 }
 
 void TForm1::FormDestroy() {
@@ -225,10 +224,6 @@ QComboBox* TForm1::AddList(QGroupBox* group, int x, int y, int visibleItems) {
 
 void TForm1::FormCreate() {
   paths_ = MakeAppPaths(exe_path_, path_style_, code_page_);
-  // The settings file is found in full Unicode, whatever the code page can spell.
-  store_.Load(
-      std::filesystem::path(std::u8string(exe_path_.begin(), exe_path_.end())).parent_path() /
-      "morvex.ini");
   setWindowTitle(kCaption);
   ResetProgressDisplay();
   StringGrid1->setColumnWidth(0, kPathColumnWidth);

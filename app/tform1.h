@@ -52,6 +52,9 @@ struct MainWindowEnvironment {
   PowerRequests* power = nullptr;  // shutdown, standby and hibernation
   const Clock* clock = &SystemClock();
   SleepBlocker* awake = nullptr;  // keeps the computer from idle sleep during a run
+  // The settings, read before the window is made and written by their owner after it is
+  // gone; the window saves its choices into them when it is destroyed.
+  IniFileStorage* settings = nullptr;
 };
 
 // The main window: preset lists, output folder, end action, the file list and the progress
@@ -63,9 +66,6 @@ class TForm1 : public QMainWindow, public OptionsTarget, private ConverterStarte
 public:
   explicit TForm1(const MainWindowEnvironment& environment);
   ~TForm1() override;
-
-  // The settings store: read while this window is created, written when it is destroyed.
-  IniFileStorage& JvAppIniFileStorage1() { return store_; }
 
   // The windows created after this one, which its commands show.
   void AttachSettingsDialog(TForm5* form5) { form5_ = form5; }
@@ -120,7 +120,6 @@ public:
   void JvCreateProcess2Read(const OutputDelivery& delivery);
   // What the user chose to happen after an attended run that went to its end.
   void PerformEndAction(int failures);
-
 
   // Controls, public so that the cores' adapters and the tests reach them by name.
   QToolBar* ToolBar1 = nullptr;
@@ -178,7 +177,7 @@ private:
   std::vector<std::string> arguments_;
   RunMode run_mode_;
   AppPaths paths_;
-  IniFileStorage store_;
+  IniFileStorage& store_;
   FormPlacement placement_;
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;

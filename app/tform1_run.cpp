@@ -103,8 +103,7 @@ void TForm1::G1Click() {
   if (!batch_->Begin()) return;
 
   while (const std::optional<int> row = batch_->NextRow(files_->rowCount())) {
-    files_->SetTime(*row,
-                    QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
+    files_->SetTime(*row, QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
     batch_->StartRow(*row);
     WaitForConverter();
   }
@@ -191,8 +190,7 @@ bool TForm1::RunUnderWay() const {
 }
 
 bool TForm1::ConverterIdle() const {
-  return !batch_->UnderWay() &&
-         JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+  return !batch_->UnderWay() && JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
 }
 
 void TForm1::QuitNow() {

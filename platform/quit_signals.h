@@ -6,8 +6,9 @@ namespace morvex {
 
 // Turns the operating system's requests to end the program (SIGTERM, SIGHUP and SIGINT on
 // POSIX) into a signal on the window's thread, so that the program can stop its run, kill
-// its converter and save its settings instead of dying in the middle of them. While an
-// instance lives, those signals no longer end the process by themselves.
+// its converter and save its settings instead of dying in the middle of them. Once an
+// instance has been made, those signals no longer end the process by themselves; after it
+// is gone they are absorbed, the program being on its way out.
 class QuitSignals : public QObject {
   Q_OBJECT
 

@@ -35,7 +35,6 @@ void OnSignal(int number) {
 struct QuitSignals::Channel {
   int fds[2] = {-1, -1};
   QSocketNotifier* notifier = nullptr;
-  std::array<struct sigaction, kQuitSignals.size()> previous{};
 };
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent), channel_(new Channel) {
@@ -49,14 +48,13 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent), channel_(new Channe
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
-    sigaction(kQuitSignals[i], &action, &channel_->previous[i]);
+  for (const int number : kQuitSignals) sigaction(number, &action, nullptr);
 }
 
 QuitSignals::~QuitSignals() {
   if (channel_->fds[0] >= 0) {
-    for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
-      sigaction(kQuitSignals[i], &channel_->previous[i], nullptr);
+    // The handlers stay: a request arriving from now on finds the program already ending
+    // and is absorbed, rather than killing it on its last steps with another status.
     g_write_fd = -1;
     delete channel_->notifier;
     close(channel_->fds[0]);

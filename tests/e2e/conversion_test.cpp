@@ -99,7 +99,7 @@ private:
   QString Work(const QString& name) const { return work_->filePath(name); }
 
   std::unique_ptr<TForm1> MakeForm() {
-    return std::make_unique<TForm1>(TestEnvironment(program_folder_.path(), dialogs_));
+    return MakeTestWindow(TestEnvironment(program_folder_.path(), dialogs_));
   }
 
   static void Trigger(TForm1& form, const char* command) {

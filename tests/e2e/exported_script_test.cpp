@@ -106,7 +106,7 @@ private:
       logger.setPermissions(logger.permissions() | QFile::ExeOwner);
     }
 
-    auto form = std::make_unique<TForm1>(
+    auto form = MakeTestWindow(
         TestEnvironment(QFileInfo(Program(QStringLiteral("morvex"))).path(), dialogs_));
     form->JvDirectoryEdit1->setText(Output());
     QStringList inputs;

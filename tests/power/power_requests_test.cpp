@@ -474,7 +474,7 @@ private slots:
     } dialogs;
     MainWindowEnvironment environment = folder.Environment(dialogs);
     environment.awake = &awake;
-    TForm1 form(environment);
+    TestMainWindow form(environment);
     form.JvDirectoryEdit1->setText(folder.Path());
     form.AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi")});
     QList<int> locksDuringRows;

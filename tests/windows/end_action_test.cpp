@@ -84,7 +84,7 @@ private:
   void MakeForms(std::vector<std::string> arguments = {}) {
     MainWindowEnvironment environment = folder_->Environment(dialogs_, std::move(arguments));
     environment.power = &power_;
-    form1_ = std::make_unique<TForm1>(environment);
+    form1_ = MakeTestWindow(environment);
     form1_->JvDirectoryEdit1->setText(folder_->Path());
     form4_ = std::make_unique<TForm4>(nullptr, std::chrono::milliseconds(1));
     form1_->AttachCountdown(form4_.get());

@@ -6,9 +6,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app_paths.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "runner/clock.h"
@@ -45,6 +47,43 @@ inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs&
   environment.dialogs = &dialogs;
   environment.clock = &TestClock();
   return environment;
+}
+
+// The settings of a test's program, held as start-up holds them: read from beside the
+// program before the main window is made, written once it is gone.
+class ProgramSettings {
+public:
+  explicit ProgramSettings(const MainWindowEnvironment& environment)
+      : settings_(*environment.codePage) {
+    settings_.Load(SettingsFilePath(environment.exePath));
+  }
+  ~ProgramSettings() { settings_.Flush(); }
+  ProgramSettings(const ProgramSettings&) = delete;
+  ProgramSettings& operator=(const ProgramSettings&) = delete;
+
+protected:
+  IniFileStorage settings_;
+};
+
+// A test's main window with the settings it borrows. The settings come first, so they are
+// there before the window and written after it.
+class TestMainWindow : private ProgramSettings, public TForm1 {
+public:
+  explicit TestMainWindow(MainWindowEnvironment environment)
+      : ProgramSettings(environment), TForm1(WithSettings(environment, settings_)) {}
+
+  IniFileStorage& Settings() { return settings_; }
+
+private:
+  static MainWindowEnvironment WithSettings(MainWindowEnvironment environment,
+                                            IniFileStorage& settings) {
+    environment.settings = &settings;
+    return environment;
+  }
+};
+
+inline std::unique_ptr<TestMainWindow> MakeTestWindow(const MainWindowEnvironment& environment) {
+  return std::make_unique<TestMainWindow>(environment);
 }
 
 // The folder a test's main window takes for the one its program lies in: the presets, the

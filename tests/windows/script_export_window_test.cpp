@@ -68,7 +68,7 @@ private:
   }
 
   std::unique_ptr<TForm1> MakeForm(const CodePage& cp = CodePage::Utf8()) {
-    auto form = std::make_unique<TForm1>(folder_->Environment(dialogs_, {}, cp));
+    auto form = MakeTestWindow(folder_->Environment(dialogs_, {}, cp));
     form->JvDirectoryEdit1->setText(folder_->Path());
     return form;
   }

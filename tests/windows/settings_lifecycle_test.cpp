@@ -31,9 +31,7 @@ private:
 
   QString Ini() const { return folder_->Path(QStringLiteral("morvex.ini")); }
 
-  std::unique_ptr<TForm1> MakeForm() {
-    return std::make_unique<TForm1>(folder_->Environment(dialogs_));
-  }
+  std::unique_ptr<TForm1> MakeForm() { return MakeTestWindow(folder_->Environment(dialogs_)); }
 
   QByteArray ReadIni() const { return folder_->Read(QStringLiteral("morvex.ini")); }
 
@@ -53,7 +51,8 @@ private slots:
     for (QComboBox* list :
          {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4, form->ComboBox5})
       QCOMPARE(list->currentIndex(), 0);
-    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow && !form->Options().Force);
+    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow &&
+            !form->Options().Force);
     QCOMPARE(form->JvDirectoryEdit1->text(), QDir::toNativeSeparators(QDir::homePath()));
     QVERIFY(!QFile::exists(Ini()));  // nothing is written before the end
     form.reset();
@@ -83,7 +82,8 @@ private slots:
     QCOMPARE(form->ComboBox5->currentIndex(), 1);
     QCOMPARE(form->ComboBox3->currentIndex(), 4);
     QCOMPARE(form->JvDirectoryEdit1->text(), QStringLiteral("/srv/出力 先"));
-    QVERIFY(!form->Options().NewLine && form->Options().DosWindow && !form->Options().Pause && form->Options().Force);
+    QVERIFY(!form->Options().NewLine && form->Options().DosWindow && !form->Options().Pause &&
+            form->Options().Force);
     QVERIFY(!form->JvCreateProcess1->Console().redirect);  // the console rule followed
     QVERIFY(dialogs_.messages.isEmpty());
   }

@@ -50,7 +50,7 @@ private:
   QString Path(const QString& name) const { return folder_->Path(name); }
 
   std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {}) {
-    auto form = std::make_unique<TForm1>(folder_->Environment(dialogs_, std::move(arguments)));
+    auto form = MakeTestWindow(folder_->Environment(dialogs_, std::move(arguments)));
     form->JvDirectoryEdit1->setText(folder_->Path());
     return form;
   }
@@ -230,8 +230,8 @@ private slots:
   // window holds the run's wait, starts nothing: every file is converted once.
   void runCommandDuringARunDoesNothing() {
     auto form = MakeForm();
-    form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
-                    QStringLiteral("/v/c.avi")});
+    form->AddFiles(
+        {QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"), QStringLiteral("/v/c.avi")});
     int pressedWhileConverting = 0;
     connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
       ++pressedWhileConverting;
@@ -244,9 +244,8 @@ private slots:
           // As a modal window open when the converter ends would, hold the run's wait.
           QEventLoop modal;
           QTimer::singleShot(0, &modal, [&] {
-            heldBetweenRows =
-                form->RunUnderWay() &&
-                form->JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+            heldBetweenRows = form->RunUnderWay() && form->JvCreateProcess1->State() ==
+                                                         ProcessRunner::ProcessState::psReady;
             form->Invoke(&TForm1::G1Click);
             modal.quit();
           });
@@ -318,8 +317,8 @@ private slots:
     TForm6 form6(form.get());
     form->AttachVersionWindow(&form6);
     form->show();
-    form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
-                    QStringLiteral("/v/c.avi")});
+    form->AddFiles(
+        {QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"), QStringLiteral("/v/c.avi")});
     QSignalSpy closed(form.get(), &TForm1::closed);
     int versionShown = 0;
     QTimer closeVersionWindow;

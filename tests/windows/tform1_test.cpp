@@ -49,8 +49,7 @@ private:
 
   std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {},
                                    const CodePage& cp = CodePage::Utf8()) {
-    return std::make_unique<TForm1>(
-        TestEnvironment(folder_.path(), dialogs_, std::move(arguments), cp));
+    return MakeTestWindow(TestEnvironment(folder_.path(), dialogs_, std::move(arguments), cp));
   }
 
   void WritePresets(const QByteArray& content) {
@@ -86,7 +85,8 @@ private slots:
     QCOMPARE(form->appPaths().ExeFolder, folder_.path().toStdString() + "/");
     QCOMPARE(form->appPaths().ConverterFile, folder_.path().toStdString() + "/ffmpeg");
     QCOMPARE(form->runMode(), RunMode::Interactive);
-    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow && !form->Options().Force);
+    QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow &&
+            !form->Options().Force);
   }
 
   void layoutMatchesTheDesign() {

@@ -70,7 +70,7 @@ private:
   std::unique_ptr<ProgramFolder> folder_;
   RecordingDialogs dialogs_;
   QStringList placementErrors_;
-  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TestMainWindow> form1_;
   std::unique_ptr<TForm2> form2_;
 
   QString Path(const QString& name) const { return folder_->Path(name); }
@@ -81,8 +81,8 @@ private:
 
   // The main window and the splash as the program starts them.
   void Start() {
-    form1_ = std::make_unique<TForm1>(folder_->Environment(dialogs_));
-    form2_ = std::make_unique<TForm2>(form1_->JvAppIniFileStorage1(), form1_->appPaths().ExeFolder,
+    form1_ = MakeTestWindow(folder_->Environment(dialogs_));
+    form2_ = std::make_unique<TForm2>(form1_->Settings(), form1_->appPaths().ExeFolder,
                                       CodePage::Utf8(), [this](const std::string& message) {
                                         placementErrors_ << QString::fromStdString(message);
                                       });
@@ -203,7 +203,7 @@ private slots:
     QTest::mouseClick(form2_->Image1, Qt::LeftButton, {}, QPoint(150, 50));
     QVERIFY(!form2_->isVisible());
     // The close was a close: the place is kept in the window's own section.
-    QVERIFY(form1_->JvAppIniFileStorage1().HasKey("Form2\\NormPos"));
+    QVERIFY(form1_->Settings().HasKey("Form2\\NormPos"));
     form2_->close();  // the end of the splash wait changes nothing visible
 
     QSignalSpy finished(form2_.get(), &QDialog::finished);

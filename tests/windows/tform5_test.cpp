@@ -36,9 +36,7 @@ private:
     QVERIFY(!form5_->isVisible());
   }
 
-  OptionFlags Flags() const {
-    return form1_->Options();
-  }
+  OptionFlags Flags() const { return form1_->Options(); }
 
   static bool Same(const OptionFlags& a, const OptionFlags& b) {
     return a.NewLine == b.NewLine && a.DosWindow == b.DosWindow && a.Pause == b.Pause &&
@@ -48,7 +46,7 @@ private:
 private slots:
   void init() {
     QFile::remove(folder_.filePath(QStringLiteral("morvex.ini")));  // each test starts afresh
-    form1_ = std::make_unique<TForm1>(TestEnvironment(folder_.path(), dialogs_));
+    form1_ = MakeTestWindow(TestEnvironment(folder_.path(), dialogs_));
     form5_ = std::make_unique<TForm5>(*form1_, form1_.get());
     form1_->AttachSettingsDialog(form5_.get());
   }

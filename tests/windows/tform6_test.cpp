@@ -74,7 +74,7 @@ private:
   void Start(const QString& folderName = QStringLiteral("app")) {
     folder_ = root_->filePath(folderName);
     QVERIFY(QDir().mkpath(folder_));
-    form1_ = std::make_unique<TForm1>(TestEnvironment(folder_, dialogs_));
+    form1_ = MakeTestWindow(TestEnvironment(folder_, dialogs_));
     form6_ = std::make_unique<TForm6>(form1_.get());
     form1_->AttachVersionWindow(form6_.get());
     ProcessRunner* runner = form1_->JvCreateProcess2;
