@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "app/app_paths.h"
 #include "app/directory_edit.h"
 
 namespace morvex::bench {
@@ -19,15 +20,24 @@ BenchWindow::BenchWindow(const QString& converter, const QString& presetFile) {
     throw std::runtime_error("Cannot link the converter " + converter.toStdString());
   QDir(folder_.path()).mkdir(QStringLiteral("out"));
 
-  form_ = MakeProgramWindow(folder_.filePath(QStringLiteral("morvex")).toStdString(), {}, dialogs_);
+  const std::string exePath = folder_.filePath(QStringLiteral("morvex")).toStdString();
+  settings_ = LoadProgramSettings(exePath);
+  form_ = MakeProgramWindow(exePath, {}, dialogs_, *settings_);
   // Outputs, were any written, stay in the temporary folder.
   form_->JvDirectoryEdit1->setText(folder_.filePath(QStringLiteral("out")));
 }
 
+std::unique_ptr<IniFileStorage> LoadProgramSettings(const std::string& exePath) {
+  auto settings = std::make_unique<IniFileStorage>(CodePage::System());
+  settings->Load(SettingsFilePath(exePath));
+  return settings;
+}
+
 std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
                                           const std::vector<std::string>& arguments,
-                                          UserDialogs& dialogs) {
+                                          UserDialogs& dialogs, IniFileStorage& settings) {
   MainWindowEnvironment environment;
+  environment.settings = &settings;
   environment.exePath = exePath;
   environment.arguments = arguments;
   environment.codePage = &CodePage::System();

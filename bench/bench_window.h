@@ -9,6 +9,7 @@
 
 #include "app/tform1.h"
 #include "bench/quiet_dialogs.h"
+#include "settings/ini_file_storage.h"
 
 namespace morvex::bench {
 
@@ -26,14 +27,19 @@ public:
 private:
   QTemporaryDir folder_;
   QuietDialogs dialogs_;
+  // Before the window, which uses the settings up to its destruction.
+  std::unique_ptr<IniFileStorage> settings_;
   std::unique_ptr<TForm1> form_;
 };
 
+// The settings of the executable at `exePath`, read from beside it as start-up reads them.
+std::unique_ptr<IniFileStorage> LoadProgramSettings(const std::string& exePath);
+
 // Main window built for the executable at `exePath` with these arguments, just as the
-// program's start-up builds it.
+// program's start-up builds it. It uses `settings` up to its destruction.
 std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
                                           const std::vector<std::string>& arguments,
-                                          UserDialogs& dialogs);
+                                          UserDialogs& dialogs, IniFileStorage& settings);
 
 // Lets queued events run for `ms` milliseconds.
 void Settle(int ms);

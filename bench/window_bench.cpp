@@ -202,7 +202,8 @@ void PrintMethod() {
 
 int Commands(const std::string& exe, const std::vector<std::string>& files) {
   QuietDialogs dialogs;
-  auto form = MakeProgramWindow(exe, files, dialogs);
+  const auto settings = LoadProgramSettings(exe);
+  auto form = MakeProgramWindow(exe, files, dialogs, *settings);
   form->AddCommandLineFiles();
   for (int row = 0; row < form->FileCount(); ++row)
     std::cout << form->BuildCommandLine(row, false).command_line << '\n';
