@@ -1,5 +1,7 @@
 #include "platform/atomic_file_paths.h"
 
+#include "platform/atomic_file.h"
+
 namespace morvex {
 
 namespace fs = std::filesystem;
@@ -47,6 +49,11 @@ bool IsTemporaryName(std::string_view name) {
     if (!IsAsciiLetterOrDigit(c)) return false;
   }
   return true;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, FileMode mode) {
+  AtomicFileWriter writer(path, mode);
+  return writer.Write(bytes) && writer.Commit();
 }
 
 }  // namespace morvex

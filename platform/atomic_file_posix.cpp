@@ -113,11 +113,6 @@ bool AtomicFileWriter::Commit() {
   return true;
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, FileMode mode) {
-  AtomicFileWriter writer(path, mode);
-  return writer.Write(bytes) && writer.Commit();
-}
-
 void RemoveStaleTemporariesFor(const fs::path& target) {
   const std::optional<fs::path> final_target = FinalLinkTarget(target);
   if (!final_target) return;

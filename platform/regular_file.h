@@ -19,6 +19,12 @@ struct RegularFile {
   // The permissions of the file that was read, as std::filesystem reports them (on Windows
   // the read-only attribute takes every write bit away).
   std::filesystem::perms permissions = std::filesystem::perms::none;
+
+  static RegularFile Failed(RegularFileStatus status) {
+    RegularFile result;
+    result.status = status;
+    return result;
+  }
 };
 
 // Reads the whole of `path` when it is a regular file of at most `maxBytes` bytes, links

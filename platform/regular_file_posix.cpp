@@ -26,12 +26,6 @@ private:
   int fd_;
 };
 
-RegularFile Failed(RegularFileStatus status) {
-  RegularFile result;
-  result.status = status;
-  return result;
-}
-
 }  // namespace
 
 RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -39,28 +33,28 @@ RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBy
   // something. The type is checked once more on the opened file below.
   struct stat seen {};
   if (stat(path.c_str(), &seen) != 0) {
-    return Failed(errno == ENOENT || errno == ENOTDIR ? RegularFileStatus::Missing
-                                                      : RegularFileStatus::Unreadable);
+    return RegularFile::Failed(errno == ENOENT || errno == ENOTDIR ? RegularFileStatus::Missing
+                                                                   : RegularFileStatus::Unreadable);
   }
-  if (!S_ISREG(seen.st_mode)) return Failed(RegularFileStatus::Unreadable);
+  if (!S_ISREG(seen.st_mode)) return RegularFile::Failed(RegularFileStatus::Unreadable);
   // Without O_NONBLOCK, opening a named pipe for reading waits until a writer comes, which
   // may be never; with it the open returns at once, and the type check below refuses it.
   const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
-    return Failed(errno == ENOENT || errno == ENOTDIR ? RegularFileStatus::Missing
-                                                      : RegularFileStatus::Unreadable);
+    return RegularFile::Failed(errno == ENOENT || errno == ENOTDIR ? RegularFileStatus::Missing
+                                                                   : RegularFileStatus::Unreadable);
   }
   struct stat info {};
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return Failed(RegularFileStatus::Unreadable);
+    return RegularFile::Failed(RegularFileStatus::Unreadable);
   }
   if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    return Failed(RegularFileStatus::TooLarge);
+    return RegularFile::Failed(RegularFileStatus::TooLarge);
   }
   // Regular files ignore the flag, but a file under a mandatory lock would answer EAGAIN.
   const int flags = fcntl(file.get(), F_GETFL);
   if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return Failed(RegularFileStatus::Unreadable);
+    return RegularFile::Failed(RegularFileStatus::Unreadable);
   }
 
   RegularFile result;
@@ -71,19 +65,20 @@ RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBy
   std::size_t filled = 0;
   for (;;) {
     if (filled == result.bytes.size()) {
-      if (filled > maxBytes || filled == cap) return Failed(RegularFileStatus::TooLarge);
+      if (filled > maxBytes || filled == cap)
+        return RegularFile::Failed(RegularFileStatus::TooLarge);
       result.bytes.resize(std::min(cap, filled * 2 + 4096));
     }
     const ssize_t got =
         read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return Failed(RegularFileStatus::Unreadable);
+      return RegularFile::Failed(RegularFileStatus::Unreadable);
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
-  if (filled > maxBytes) return Failed(RegularFileStatus::TooLarge);
+  if (filled > maxBytes) return RegularFile::Failed(RegularFileStatus::TooLarge);
   result.bytes.resize(filled);
   result.status = RegularFileStatus::Read;
   return result;

@@ -23,12 +23,6 @@ private:
   HANDLE handle_;
 };
 
-RegularFile Failed(RegularFileStatus status) {
-  RegularFile result;
-  result.status = status;
-  return result;
-}
-
 }  // namespace
 
 RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
@@ -38,19 +32,19 @@ RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBy
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return Failed(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                      ? RegularFileStatus::Missing
-                      : RegularFileStatus::Unreadable);
+    return RegularFile::Failed(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                                   ? RegularFileStatus::Missing
+                                   : RegularFileStatus::Unreadable);
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(file.get()) != FILE_TYPE_DISK ||
       GetFileInformationByHandle(file.get(), &info) == FALSE ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Failed(RegularFileStatus::Unreadable);
+    return RegularFile::Failed(RegularFileStatus::Unreadable);
   }
   const std::uint64_t size =
       (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size > maxBytes) return Failed(RegularFileStatus::TooLarge);
+  if (size > maxBytes) return RegularFile::Failed(RegularFileStatus::TooLarge);
 
   RegularFile result;
   // As std::filesystem reports it: the read-only attribute removes every write bit.
@@ -65,19 +59,20 @@ RegularFile ReadRegularFile(const std::filesystem::path& path, std::size_t maxBy
   std::size_t filled = 0;
   for (;;) {
     if (filled == result.bytes.size()) {
-      if (filled > maxBytes || filled == cap) return Failed(RegularFileStatus::TooLarge);
+      if (filled > maxBytes || filled == cap)
+        return RegularFile::Failed(RegularFileStatus::TooLarge);
       result.bytes.resize((std::min)(cap, filled * 2 + 4096));
     }
     const DWORD chunk = static_cast<DWORD>(
         std::min<std::size_t>(result.bytes.size() - filled, std::size_t{1} << 20));
     DWORD got = 0;
     if (ReadFile(file.get(), result.bytes.data() + filled, chunk, &got, nullptr) == FALSE) {
-      return Failed(RegularFileStatus::Unreadable);
+      return RegularFile::Failed(RegularFileStatus::Unreadable);
     }
     if (got == 0) break;
     filled += got;
   }
-  if (filled > maxBytes) return Failed(RegularFileStatus::TooLarge);
+  if (filled > maxBytes) return RegularFile::Failed(RegularFileStatus::TooLarge);
   result.bytes.resize(filled);
   result.status = RegularFileStatus::Read;
   return result;
