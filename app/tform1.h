@@ -165,6 +165,7 @@ private:
   void ShowError(const QString& message);
   bool PresetListsSelected();
   void Start(int row) override;
+  void SelectRunningRow(int row);
   void Kill() override;
   void ConverterEnded();
   void WaitForConverter();

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 
@@ -126,12 +127,22 @@ void TForm1::G1Click() {
 
 void TForm1::Start(int row) {
   const BuiltCommandLine built = BuildCommandLine(row, false);
-  StringGrid1->selectRow(row);
+  SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
   Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
   JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
   JvCreateProcess1->SetTag(row);
   JvCreateProcess1->Run();
+}
+
+void TForm1::SelectRunningRow(int row) {
+  // The view scrolls a page at a time, when the row leaves it, rather than one row for
+  // every file: a long list would otherwise be repainted whole at each start.
+  const QModelIndex index = files_->index(row, 0);
+  StringGrid1->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (!StringGrid1->viewport()->rect().contains(StringGrid1->visualRect(index)))
+    StringGrid1->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 void TForm1::Kill() {

@@ -96,6 +96,27 @@ private slots:
     QCOMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
   }
 
+  // However long the list, the row being converted is selected and in view.
+  void theRunningRowIsSelectedAndInView() {
+    auto form = MakeForm();
+    QStringList files;
+    for (int i = 0; i < 30; ++i) files << QStringLiteral("/v/%1.avi").arg(i);
+    form->AddFiles(files);
+    form->show();
+    QStringList outOfView;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
+      const int row = form->JvCreateProcess1->Tag();
+      const QModelIndex index = form->StringGrid1->model()->index(row, 0);
+      const bool shown =
+          form->StringGrid1->viewport()->rect().contains(form->StringGrid1->visualRect(index));
+      if (form->StringGrid1->currentIndex().row() != row || !shown)
+        outOfView << QString::number(row);
+    });
+    form->G1Click();
+    QCOMPARE(Calls().size(), 30);
+    QCOMPARE(outOfView, QStringList());
+  }
+
   void failedRowsAreMarkedAndCounted() {
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/bad.avi"), QStringLiteral("/v/good.avi"),
