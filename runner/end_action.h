@@ -18,8 +18,8 @@ struct EndActionPlan {
     Countdown,  // the 30-second countdown, then a power request if confirmed
   };
   Kind kind = Kind::None;
-  std::string text;       // UTF-8: the message, or the countdown's heading
-  bool warning = false;   // the message tells of failed files
+  std::string text;      // UTF-8: the message, or the countdown's heading
+  bool warning = false;  // the message tells of failed files
   PowerAction power = PowerAction::PowerOff;
   bool saveSettingsFirst = false;  // nothing is saved once the computer is off
 };

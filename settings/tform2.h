@@ -26,7 +26,6 @@ public:
          FormPlacement::ErrorReport reportError, QWidget* parent = nullptr);
   ~TForm2() override;
 
-
   void Image1Click();
 
   QLabel* Image1 = nullptr;
