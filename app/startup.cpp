@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_files.h"
 #include "app/morvex_application.h"
 #include "app/pictures.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
+#include "platform/native_path.h"
 #include "platform/power_requests.h"
 #include "platform/quit_signals.h"
 #include "platform/sleep_blocker.h"
@@ -80,8 +82,13 @@ private:
 int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitRequests& quit) {
   MainWindowEnvironment environment;
   environment.exePath = QCoreApplication::applicationFilePath().toStdString();
-  for (int i = 1; i < argc; ++i) environment.arguments.emplace_back(argv[i]);
   environment.codePage = &CodePage::System();
+  // Taken in the folder they were given in, before anything could change it.
+  const std::string currentFolder = CurrentFolder(*environment.codePage);
+  for (int i = 1; i < argc; ++i) {
+    environment.arguments.push_back(
+        AbsoluteArgument(argv[i], currentFolder, environment.pathStyle, *environment.codePage));
+  }
   environment.dialogs = &windows.dialogs;
   windows.settings.Load(SettingsFilePath(environment.exePath));
   environment.settings = &windows.settings;

@@ -12,6 +12,10 @@ namespace morvex {
 // Windows the text is widened through the code page.
 std::filesystem::path NativePath(std::string_view ansi, const CodePage& cp);
 
+// The process's current folder as a code-page path; empty when it cannot be read (it
+// was removed, say).
+std::string CurrentFolder(const CodePage& cp);
+
 // Whether a regular file (or a link to one) exists at the code-page path.
 bool FileExists(std::string_view ansi, const CodePage& cp);
 

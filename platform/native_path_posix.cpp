@@ -13,4 +13,9 @@ bool FileExists(std::string_view ansi, const CodePage& cp) {
   return std::filesystem::is_regular_file(NativePath(ansi, cp), error);
 }
 
+std::string CurrentFolder(const CodePage&) {
+  std::error_code error;
+  return std::filesystem::current_path(error).native();
+}
+
 }  // namespace morvex

@@ -14,4 +14,10 @@ bool FileExists(std::string_view ansi, const CodePage& cp) {
   return std::filesystem::is_regular_file(NativePath(ansi, cp), error);
 }
 
+std::string CurrentFolder(const CodePage& cp) {
+  std::error_code error;
+  const std::u8string utf8 = std::filesystem::current_path(error).u8string();
+  return cp.FromUnicode(std::string(utf8.begin(), utf8.end()));
+}
+
 }  // namespace morvex

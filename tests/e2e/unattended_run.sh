@@ -3,7 +3,7 @@
 # would start it from a file manager or a script, and checks its outputs and exit status.
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE             awkward-names | corrupt-first | no-converter | fifos
+#   CASE             awkward-names | corrupt-first | no-converter | fifos | relative-names
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -120,6 +120,24 @@ case $case_name in
     # With nobody to read a box, the reason must still reach whoever started the program.
     grep -q 'ffmpeg が morvex と同じフォルダにありません。' "$work/stderr" ||
       fail "the missing converter was not reported (stderr: $(cat "$work/stderr"))"
+    ;;
+
+  relative-names)
+    # Names given relative to the folder the program was started in: each means the file
+    # of that name there. "-" names no file (the converter must not read its standard
+    # input instead) and a file named like a protocol is converted as the file it is.
+    make_clip "$inputs/plain.avi"
+    make_clip "$inputs/concat:plain.avi|plain.avi"
+    (cd "$inputs" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+      XDG_RUNTIME_DIR=$work/runtime timeout --kill-after=5 "$run_limit" "$app/morvex" \
+      plain.avi - "concat:plain.avi|plain.avi") >"$work/stdout" 2>"$work/stderr" </dev/null
+    status=$?
+    ((status != 124 && status != 137)) || fail "morvex did not end within $run_limit s"
+    ((status == 1)) || fail "exit status $status, expected 1: \"-\" names no file"
+    expect_clip "$home/plain.mp4"
+    expect_clip "$home/concat:plain.avi|plain.mp4"
+    [[ $(outputs) == "$(printf '%s\n' "concat:plain.avi|plain.mp4" plain.mp4 | LC_ALL=C sort)" ]] ||
+      fail "unexpected files in the output folder: $(outputs)"
     ;;
 
   fifos)
