@@ -123,6 +123,9 @@ std::string ProfileReader::GetString(std::string_view section, std::string_view 
       result = found.entries[e->second].value;
     }
   }
+  // Values are strings of the C kind to whoever wrote them: a NUL ends one, and what
+  // follows it must never reach a command line.
+  result = result.substr(0, result.find('\0'));
   return std::string(CutToUtf16Units(result, kMaxProfileValueLength));
 }
 

@@ -221,22 +221,29 @@ bool IniFileStorage::HasKey(std::string_view keyPath) const {
   return Find(keyPath) != nullptr;
 }
 
-std::string IniFileStorage::ReadString(std::string_view keyPath, std::string_view fallback) const {
+std::optional<std::string_view> IniFileStorage::Value(std::string_view keyPath) const {
   const Entry* entry = Find(keyPath);
-  return std::string(entry == nullptr ? fallback : std::string_view(entry->value));
+  if (entry == nullptr) return std::nullopt;
+  // A NUL ends a value, as it does for every program that writes these files.
+  const std::string_view value = entry->value;
+  return value.substr(0, value.find('\0'));
+}
+
+std::string IniFileStorage::ReadString(std::string_view keyPath, std::string_view fallback) const {
+  return std::string(Value(keyPath).value_or(fallback));
 }
 
 std::int32_t IniFileStorage::ReadInteger(std::string_view keyPath, std::int32_t fallback) const {
-  const Entry* entry = Find(keyPath);
-  return entry == nullptr ? fallback : ConvertInteger(entry->value);
+  const std::optional<std::string_view> value = Value(keyPath);
+  return value ? ConvertInteger(std::string(*value)) : fallback;
 }
 
 bool IniFileStorage::ReadBoolean(std::string_view keyPath, bool fallback) const {
-  const Entry* entry = Find(keyPath);
-  if (entry == nullptr) return fallback;
-  if (IsOneOf(entry->value, {"TRUE", "YES", "Y"})) return true;
-  if (IsOneOf(entry->value, {"FALSE", "NO", "N"})) return false;
-  return ConvertInteger(entry->value) != 0;
+  const std::optional<std::string_view> value = Value(keyPath);
+  if (!value) return fallback;
+  if (IsOneOf(*value, {"TRUE", "YES", "Y"})) return true;
+  if (IsOneOf(*value, {"FALSE", "NO", "N"})) return false;
+  return ConvertInteger(std::string(*value)) != 0;
 }
 
 void IniFileStorage::WriteString(std::string_view keyPath, std::string_view value) {

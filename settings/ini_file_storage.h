@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,6 +86,7 @@ private:
   // Section and key of a key path.
   std::pair<std::string_view, std::string_view> SplitKeyPath(std::string_view keyPath) const;
   const Entry* Find(std::string_view keyPath) const;
+  std::optional<std::string_view> Value(std::string_view keyPath) const;
   const Section* FindSection(std::string_view name) const;
   // The section of that name, appended at the end when there is none yet.
   Section& SectionNamed(std::string_view name);

@@ -104,6 +104,17 @@ TEST(ProfileReader, StripsOnlyAMatchingPairOfQuotes) {
   ExpectLookups(ProfileReader::FromBytes(file, CodePage::Utf8()), cases);
 }
 
+// What follows a NUL in a value never reaches a command line.
+TEST(ProfileReader, ANulEndsTheValue) {
+  using namespace std::string_literals;
+  const std::string file =
+      "[v]\nPARAM0=-c:v libx264\0; touch pwned\nPARAM1=\"-an\0x\"\nPARAM2=\0\n"s;
+  const ProfileReader reader = ProfileReader::FromBytes(file, CodePage::Utf8());
+  EXPECT_EQ(reader.GetString("v", "PARAM0", "none"), "-c:v libx264");
+  EXPECT_EQ(reader.GetString("v", "PARAM1", "none"), "-an");
+  EXPECT_EQ(reader.GetString("v", "PARAM2", "none"), "");
+}
+
 TEST(ProfileReader, CutsValuesToTheBufferOfTheProfileInterface) {
   struct Case {
     std::string name;

@@ -188,6 +188,15 @@ TEST(IniFileStorage, ReadsBooleansAsWordsOrIntegers) {
   }
 }
 
+TEST(IniFileStorage, ANulEndsTheValue) {
+  using namespace std::string_literals;
+  IniFileStorage store(CodePage::Utf8());
+  store.Parse("[m]\r\nDir=/v/out\0/elsewhere\r\nvideocodec=3\0x\r\nForce=TRUE\0no\r\n"s);
+  EXPECT_EQ(store.ReadString("m\\Dir", ""), "/v/out");
+  EXPECT_EQ(store.ReadInteger("m\\videocodec", -1), 3);
+  EXPECT_TRUE(store.ReadBoolean("m\\Force", false));
+}
+
 TEST(IniFileStorage, AbsentKeysGiveTheFallback) {
   const IniFileStorage store = ParsedStore(CrLf({"[morvex]", "present=abc"}));
   EXPECT_EQ(store.ReadString("absent", "fallback"), "fallback");
