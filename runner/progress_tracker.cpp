@@ -17,6 +17,7 @@ constexpr std::size_t kDurationWindow = 22;
 constexpr std::size_t kTimeWindow = 17;
 
 constexpr long double kSixty = 60.0f;
+constexpr int kMinutesPerHour = 60;
 constexpr long double kHundred = 100.0f;
 constexpr long double kTen = 10.0f;
 constexpr long double kOne = 1.0f;
@@ -39,6 +40,14 @@ float ToSeconds(const TimeFields& fields) {
 
 bool FullyRead(const TimeFields& fields) {
   return fields.read == 3 && std::isfinite(fields.seconds);
+}
+
+// A duration as the converter prints one: plain digits, minutes and seconds below an hour
+// and a minute. Anything else (an exponent, a sign, a field beyond int) is no number of
+// seconds to divide by.
+bool IsClockTime(const TimeFields& fields) {
+  return FullyRead(fields) && fields.plain && fields.minutes < kMinutesPerHour &&
+         fields.seconds < kSixty;
 }
 
 // Whether the byte at `pos` is the second byte of a double-byte character: an odd run
@@ -73,9 +82,10 @@ void ProgressTracker::TakeDuration(std::string_view text, std::int64_t now, std:
   const std::size_t pos = FindKey(text, kDurationKey, unchanged, last_duration_);
   if (pos == std::string_view::npos) return;
   const TimeFields fields = ScanAfterKey(text, pos, kDurationKey, kDurationWindow);
-  // "Duration: N/A", or a duration line cut short before its seconds: the duration is
-  // unknown rather than computed from fields that were never read.
-  state_.TotalSeconds = FullyRead(fields) ? ToSeconds(fields) : 0.0f;
+  // "Duration: N/A", a duration line cut short before its seconds, or one that is no clock
+  // time: the duration is unknown rather than computed from fields that were never read.
+  const float total = IsClockTime(fields) ? ToSeconds(fields) : 0.0f;
+  state_.TotalSeconds = std::isfinite(total) && total > 0 ? total : 0.0f;
   state_.StartTime = now;
 }
 
@@ -102,8 +112,10 @@ void ProgressTracker::TakePosition(std::string_view text, std::int64_t now, std:
     return;
   }
   const auto percent = static_cast<float>(kHundred * current / total);
-  const int whole_percent = TruncateToInt(percent);
-  display.bar = std::clamp(whole_percent, kBarMin, kBarMax);
+  // A stream may run past the duration its container states; the line never shows more
+  // than all of it.
+  const int whole_percent = std::clamp(TruncateToInt(percent), kBarMin, kBarMax);
+  display.bar = whole_percent;
   display.percent = std::to_string(whole_percent);
   if (percent >= kTen) {
     const auto remaining =

@@ -38,8 +38,10 @@ public:
   explicit ProgressTracker(const CodePage& code_page);
 
   // One delivered text. While the duration is unknown or zero the percentage shows "---"
-  // and the bar and the remaining time stay; a position that cannot be read, or lies
-  // below zero, changes nothing; a remaining time below zero shows as zero.
+  // and the bar and the remaining time stay; a duration that is no clock time as the
+  // converter prints one counts as unknown; a position that cannot be read, or lies below
+  // zero, changes nothing; the percentage and the bar stay within 0..100, also past the
+  // duration; a remaining time below zero shows as zero.
   // `now` is the calendar time in whole seconds. `unchanged_prefix`
   // is how many leading bytes equal those of the text given last (0 when unknown); the
   // keys are then looked for only where the text changed.

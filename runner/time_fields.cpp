@@ -1,5 +1,6 @@
 #include "runner/time_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -22,6 +23,7 @@ public:
 
   bool Integer(int& value, bool& negative) {
     SkipSpace();
+    const std::size_t start = pos_;
     negative = Sign();
     if (pos_ == text_.size() || !IsDigit(text_[pos_])) return false;
     constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
@@ -30,6 +32,8 @@ public:
       if (magnitude < kLimit) magnitude = magnitude * 10 + (text_[pos_] - '0');
     }
     if (magnitude > kLimit) magnitude = kLimit;
+    NoteField(start, false);
+    if (magnitude > std::numeric_limits<int>::max()) plain_ = false;
     const long long signed_value = negative ? -magnitude : magnitude;
     value = static_cast<int>(signed_value > std::numeric_limits<int>::max()
                                  ? std::numeric_limits<int>::max()
@@ -39,6 +43,7 @@ public:
 
   bool Float(float& value) {
     SkipSpace();
+    const std::size_t start = pos_;
     const bool negative = Sign();
     if (pos_ == text_.size() || text_[pos_] == '+' || text_[pos_] == '-') return false;
     float magnitude = 0;
@@ -46,6 +51,7 @@ public:
     const auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), magnitude);
     if (error == std::errc::invalid_argument) return false;
     pos_ += static_cast<std::size_t>(end - begin);
+    NoteField(start, true);
     if (error == std::errc::result_out_of_range) {
       // Too large or too small for a float: round the wider reading, as strtof would.
       long double wide = 0;
@@ -63,9 +69,21 @@ public:
     return true;
   }
 
+  bool Plain() const { return plain_; }
+
 private:
   void SkipSpace() {
     while (pos_ < text_.size() && IsCSpace(text_[pos_])) ++pos_;
+  }
+
+  // The field just read, from `start`, keeps the fields plain when it is digits only (and
+  // points, for seconds).
+  void NoteField(std::size_t start, bool point) {
+    const std::string_view field = text_.substr(start, pos_ - start);
+    if (!std::all_of(field.begin(), field.end(),
+                     [point](char c) { return IsDigit(c) || (point && c == '.'); })) {
+      plain_ = false;
+    }
   }
 
   bool Sign() {
@@ -77,6 +95,7 @@ private:
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  bool plain_ = true;
 };
 
 }  // namespace
@@ -84,14 +103,16 @@ private:
 TimeFields ScanTimeFields(std::string_view text) {
   TimeFields fields;
   Scanner scan(text);
+  const auto done = [&](int read) {
+    fields.read = read;
+    fields.plain = scan.Plain();
+    return fields;
+  };
   bool negative_minutes = false;
-  if (!scan.Integer(fields.hours, fields.negative_hours)) return fields;
-  fields.read = 1;
-  if (!scan.Literal(':') || !scan.Integer(fields.minutes, negative_minutes)) return fields;
-  fields.read = 2;
-  if (!scan.Literal(':') || !scan.Float(fields.seconds)) return fields;
-  fields.read = 3;
-  return fields;
+  if (!scan.Integer(fields.hours, fields.negative_hours)) return done(0);
+  if (!scan.Literal(':') || !scan.Integer(fields.minutes, negative_minutes)) return done(1);
+  if (!scan.Literal(':') || !scan.Float(fields.seconds)) return done(2);
+  return done(3);
 }
 
 }  // namespace morvex

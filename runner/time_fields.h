@@ -15,6 +15,10 @@ struct TimeFields {
   // The hours field carried a minus sign. The converter prints a position a little
   // before zero as -00:00:00.03, whose hours read as 0.
   bool negative_hours = false;
+  // Every field read was written as the converter writes one: decimal digits without a
+  // sign, within the range of int, the seconds with at most a fraction (no exponent, no
+  // inf or nan).
+  bool plain = true;
 };
 
 // Scans `text` like sscanf(text, "%d:%d:%f", ...) in the C locale, whatever the

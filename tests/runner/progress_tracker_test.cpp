@@ -45,9 +45,9 @@ TEST(ProgressTracker, WorkedExample) {
       {"00:00:41.72", kT + 40, {49, "49", "00:00:40", "00:00:40"}},
       {"00:01:02.50", kT + 61, {74, "74", "00:01:01", "00:00:20"}},
       {"00:01:23.45", kT + 80, {100, "100", "00:01:20", "00:00:00"}},
-      // Beyond the duration the percentage goes on while the bar stays full.
+      // Beyond the duration the line stays full.
       {"00:01:24.00", kT + 81, {100, "100", "00:01:21", "00:00:00"}},
-      {"00:01:25.00", kT + 82, {100, "101", "00:01:22", "00:00:00"}},
+      {"00:01:25.00", kT + 82, {100, "100", "00:01:22", "00:00:00"}},
   };
   for (const WorkedRow& row : rows) {
     SCOPED_TRACE(row.time_field);
@@ -122,7 +122,7 @@ TEST(ProgressTracker, NeverComputesFromUnknownOrUnreadValues) {
        {ten_seconds},
        ProgressText("00:00:13.00"),
        kT + 10,
-       {100, "130", "00:00:10", "00:00:00"}},
+       {100, "100", "00:00:10", "00:00:00"}},
       {"texts without a key change nothing", {ten_seconds}, "[libx264] frame I:1", kT, nothing},
       {"an empty text changes nothing", {ten_seconds}, "", kT, nothing},
       {"keys are case-sensitive",
@@ -148,6 +148,125 @@ TEST(ProgressTracker, NeverComputesFromUnknownOrUnreadValues) {
     const ProgressDisplay shown = tracker.Take(c.text, c.at);
     ExpectShown(shown, c.shown);
     EXPECT_EQ(shown.Changes(), c.shown.Changes());
+  }
+}
+
+TEST(ProgressTracker, PercentageStaysWithinZeroToHundred) {
+  const std::string ten_seconds = "  Duration: 00:00:10.00, start: 0.000000, bitrate: 430 kb/s";
+  const ProgressDisplay unknown = {std::nullopt, "---", "00:00:10", std::nullopt};
+  const ProgressDisplay full = {100, "100", "00:00:10", "00:00:00"};
+  const std::vector<TrackCase> cases = {
+      {"a stream longer than its container says fills the line",
+       {ten_seconds},
+       ProgressText("00:08:20.00"),
+       kT + 10,
+       full},
+      {"a position in hours beyond any duration fills the line",
+       {ten_seconds},
+       ProgressText("3000000:00:00"),
+       kT + 10,
+       full},
+      {"a position beyond a float fills the line",
+       {ten_seconds},
+       ProgressText("00:00:3e38"),
+       kT + 10,
+       full},
+      {"a duration of one hundredth of a second",
+       {"  Duration: 00:00:00.01, start: 0.000000"},
+       ProgressText("00:00:00.49"),
+       kT + 10,
+       full},
+      {"a duration of one thousandth of a second",
+       {"  Duration: 00:00:00.001, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       full},
+      {"a duration below what a float holds is no duration",
+       {ten_seconds, "  Duration: 00:00:1e-40, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration with an exponent is no duration",
+       {ten_seconds, "  Duration: 00:00:1e30, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration of inf is no duration",
+       {ten_seconds, "  Duration: 00:00:inf, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration of nan is no duration",
+       {ten_seconds, "  Duration: 00:00:nan, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration with signed fields is no duration",
+       {ten_seconds, "  Duration: 01:-59:-55.00, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration with plus signs is no duration",
+       {ten_seconds, "  Duration: +0:+0:+5, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration with sixty or more minutes is no clock time",
+       {ten_seconds, "  Duration: 00:60:00.00, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration with sixty or more seconds is no clock time",
+       {ten_seconds, "  Duration: 00:00:60.00, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"a duration of garbage is no duration",
+       {ten_seconds, "  Duration: ab:cd:ef, start: 0.000000"},
+       ProgressText("00:00:05.00"),
+       kT + 10,
+       unknown},
+      {"many hours with minutes and seconds below sixty are a duration",
+       {"  Duration: 1000:59:59.99, start: 0.000000"},
+       ProgressText("500:29:59.99"),
+       kT + 10,
+       {50, "50", "00:00:10", "00:00:10"}},
+  };
+  for (const TrackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressTracker tracker(CodePage::Utf8());
+    for (const std::string& text : c.before) tracker.Take(text, kT);
+    ExpectShown(tracker.Take(c.text, c.at), c.shown);
+  }
+}
+
+// Every duration against every position: whatever the texts, the line shows a whole
+// percentage from 0 to 100 or "---", and a bar from 0 to 100.
+TEST(ProgressTracker, NoDurationAndPositionLeaveTheRange) {
+  const std::vector<std::string> fields = {
+      "00:00:10.00",   "00:00:00.01", "00:00:00.001", "00:00:00.00",   "00:00:1e-40",
+      "00:00:1e-45",   "00:00:3e38",  "00:00:inf",    "00:00:nan",     "2147483647:59:59",
+      "3000000:00:00", "-1:00:00",    "01:-59:00",    "00:00:-0.0001", "99:99:99.99",
+      "00:00:4",       "N/A",         "00:0",         "+0:+0:+1e-30",  "0:0:0x1p-140",
+  };
+  for (const std::string& duration : fields) {
+    ProgressTracker tracker(CodePage::Utf8());
+    tracker.Take("  Duration: " + duration + ", start: 0.000000", kT);
+    for (const std::string& position : fields) {
+      SCOPED_TRACE(duration + " / " + position);
+      const ProgressDisplay shown = tracker.Take(ProgressText(position), kT + 10);
+      if (shown.bar) {
+        EXPECT_GE(*shown.bar, 0);
+        EXPECT_LE(*shown.bar, 100);
+      }
+      if (shown.percent && *shown.percent != "---") {
+        ASSERT_TRUE(shown.bar.has_value());
+        EXPECT_EQ(*shown.percent, std::to_string(*shown.bar));
+      }
+      if (shown.remaining) {
+        EXPECT_EQ(shown.remaining->find('-'), std::string::npos) << *shown.remaining;
+      }
+    }
   }
 }
 
