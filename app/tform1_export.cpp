@@ -1,12 +1,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/file_list_model.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/atomic_file.h"
+#include "platform/same_file.h"
+#include "presets/output_names.h"
 #include "presets/script_export.h"
 
 namespace morvex {
@@ -33,9 +36,15 @@ void TForm1::N2Click() {
                                               FromUtf8(ScriptFileSuffix(path_style_)));
   if (target.isEmpty()) return;
 
+  // The outputs get the names a run of the same rows gives them.
+  std::vector<BuiltCommandLine> rows;
+  for (int row = 0; row < files_->rowCount(); ++row) rows.push_back(BuildCommandLine(row, true));
+  OutputNames names(path_style_, code_page_);
+  for (const BuiltCommandLine& built : rows) names.ListInput(built.input_path);
+  const DiskSameFileTest sameFile(code_page_);
   std::vector<std::string> commands;
-  for (int row = 0; row < files_->rowCount(); ++row)
-    commands.push_back(BuildCommandLine(row, true).command_line);
+  for (BuiltCommandLine& built : rows)
+    commands.push_back(names.Take(std::move(built), sameFile).command_line);
   const std::string script = BuildScript(commands, options_.Pause, path_style_, code_page_);
   if (!WriteFileAtomically(FileSystemPath(target), script, ScriptFileMode(path_style_))) {
     dialogs_.ShowMessage(this, QStringLiteral("ファイルを作ることができません"),

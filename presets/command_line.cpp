@@ -1,7 +1,11 @@
 #include "presets/command_line.h"
 
-#include <initializer_list>
+#include <array>
+#include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "platform/command_split.h"
 
 namespace morvex {
 
@@ -62,27 +66,99 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Only single-byte characters are folded: in CP932 the second byte of ア is 'A' and that
-// of ヂ is 'a', and they are different names.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, const CodePage& cp) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t pos = 0; pos < a.size();) {
-    const std::size_t length = CharLengthAt(cp, a, pos);
-    if (length == 2) {
-      if (a.substr(pos, 2) != b.substr(pos, 2)) return false;
-    } else if (AsciiLower(a[pos]) != AsciiLower(b[pos])) {
-      return false;
-    }
-    pos += length;
-  }
-  return true;
-}
-
 bool NamesSameFile(std::string_view output, std::string_view input, PathStyle style,
                    const CodePage& cp, const SameFileTest& same_file) {
   if (output == input) return true;
-  if (style == PathStyle::Windows && EqualIgnoringAsciiCase(output, input, cp)) return true;
+  if (style == PathStyle::Windows &&
+      PathSpellingKey(output, style, cp) == PathSpellingKey(input, style, cp))
+    return true;
   return same_file.Same(input, output);
+}
+
+// Single quotes take every byte literally; a quote itself closes them, is written
+// escaped, and opens them again.
+std::string SingleQuoted(std::string_view argument) {
+  std::string quoted = "'";
+  for (const char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+// A preset fragment as a shell script holds it: the runner's arguments, each in single
+// quotes. A fragment with a quote left open cannot be split (the runner refuses the line);
+// it stays one literal argument, so that it cannot swallow the rest of the script.
+std::string ShellFragment(std::string_view fragment, std::vector<std::string>& arguments) {
+  SplitCommand split = SplitCommandLine(fragment);
+  if (split.error != SplitError::None) {
+    arguments.emplace_back(fragment);
+    return SingleQuoted(fragment);
+  }
+  std::string text;
+  for (std::string& argument : split.arguments) {
+    if (!text.empty()) text += ' ';
+    text += SingleQuoted(argument);
+    arguments.push_back(std::move(argument));
+  }
+  return text;
+}
+
+struct CommandParts {
+  std::string_view converter;
+  std::string_view input;
+  std::array<std::string, 3> fragments;
+  std::string_view output;
+};
+
+// "converter" -i "input" -y  video S audio S size S "output". "-y" has a blank of its own
+// before the separator, so a single-line command has two blanks there.
+std::string Assemble(const CommandParts& parts, std::string_view separator, PathStyle style) {
+  std::string line = QuotePath(parts.converter, style);
+  line += " -i ";
+  line += QuotePath(parts.input, style);
+  line += " -y ";
+  for (const std::string& fragment : parts.fragments) {
+    line += separator;
+    line += fragment;
+  }
+  line += separator;
+  line += QuotePath(parts.output, style);
+  return line;
+}
+
+// The shell script's command, handing the converter what the runner takes from the same
+// command on one line. Each fragment keeps its place in the layout when the runner splits it on its
+// own; when fragments run into one another or into the output (a backslash ending one, such as the
+// second byte 5C of ソ, escapes the blank after it), the runner's arguments are written
+// one by one instead. The command still ends in the quoted output, the last argument
+// having only what it starts with before it.
+std::string ShellCommand(const CommandParts& parts, std::string_view separator) {
+  const SplitCommand run = SplitCommandLine(Assemble(parts, kPlainSeparator, PathStyle::Posix));
+  CommandParts quoted = parts;
+  std::vector<std::string> arguments = {std::string(parts.converter), "-i",
+                                        std::string(parts.input), "-y"};
+  for (std::size_t i = 0; i < parts.fragments.size(); ++i)
+    quoted.fragments[i] = ShellFragment(parts.fragments[i], arguments);
+  arguments.emplace_back(parts.output);
+  if (run.error != SplitError::None || run.arguments == arguments ||
+      !run.arguments.back().ends_with(parts.output))
+    return Assemble(quoted, separator, PathStyle::Posix);
+
+  std::string line;
+  for (std::size_t i = 0; i + 1 < run.arguments.size(); ++i) {
+    line += SingleQuoted(run.arguments[i]);
+    line += ' ';
+  }
+  const std::string& last = run.arguments.back();
+  if (last.size() > parts.output.size())
+    line += SingleQuoted(std::string_view(last).substr(0, last.size() - parts.output.size()));
+  line += QuotePath(parts.output, PathStyle::Posix);
+  return line;
 }
 
 }  // namespace
@@ -129,6 +205,19 @@ std::string MakeOutputPath(std::string_view input_path, std::string_view folder_
   return output;
 }
 
+std::string PathSpellingKey(std::string_view path, PathStyle style, const CodePage& cp) {
+  std::string key(path);
+  if (style != PathStyle::Windows) return key;
+  // Only single-byte characters are folded: in CP932 the second byte of ア is 'A' and that
+  // of ヂ is 'a', and they are different names.
+  for (std::size_t pos = 0; pos < key.size();) {
+    const std::size_t length = CharLengthAt(cp, key, pos);
+    if (length == 1) key[pos] = AsciiLower(key[pos]);
+    pos += length;
+  }
+  return key;
+}
+
 std::string QuotePath(std::string_view path, PathStyle style) {
   std::string quoted = "\"";
   for (const char c : path) {
@@ -144,22 +233,24 @@ BuiltCommandLine BuildCommandLine(const CommandLineInputs& inputs) {
   const PathStyle style = inputs.style;
   const std::string_view separator =
       inputs.batch && inputs.NewLine ? LineBreak(style) : kPlainSeparator;
-  const std::string output = MakeOutputPath(inputs.input_path, inputs.folder_text, inputs.extension,
-                                            style, inputs.cp, inputs.same_file);
+  std::string output = MakeOutputPath(inputs.input_path, inputs.folder_text, inputs.extension,
+                                      style, inputs.cp, inputs.same_file);
+  const CommandParts parts{
+      inputs.converter_path, inputs.input_path, {inputs.video, inputs.audio, inputs.size}, output};
+  std::string line = inputs.batch && style == PathStyle::Posix ? ShellCommand(parts, separator)
+                                                               : Assemble(parts, separator, style);
+  return {std::move(line), inputs.input_path, std::move(output), inputs.extension};
+}
 
-  // "-y" has a blank of its own before the separator, so a single-line command has two
-  // blanks there.
-  std::string line = QuotePath(inputs.converter_path, style);
-  line += " -i ";
-  line += QuotePath(inputs.input_path, style);
-  line += " -y ";
-  for (const std::string* fragment : {&inputs.video, &inputs.audio, &inputs.size}) {
-    line += separator;
-    line += *fragment;
-  }
-  line += separator;
-  line += QuotePath(output, style);
-  return {std::move(line), inputs.input_path};
+BuiltCommandLine WithOutputPath(BuiltCommandLine built, std::string_view output_path,
+                                PathStyle style) {
+  const std::string quoted = QuotePath(built.output_path, style);
+  if (!built.command_line.ends_with(quoted))
+    throw std::logic_error("the command line does not end with its output path");
+  built.command_line.resize(built.command_line.size() - quoted.size());
+  built.command_line += QuotePath(output_path, style);
+  built.output_path.assign(output_path);
+  return built;
 }
 
 }  // namespace morvex

@@ -45,6 +45,10 @@ std::string MakeOutputPath(std::string_view input_path, std::string_view folder_
                            std::string_view extension, PathStyle style, const CodePage& cp,
                            const SameFileTest& same_file);
 
+// What two paths that name one file by their spelling have in common: the bytes on POSIX;
+// on Windows the bytes with ASCII letters of single-byte characters in lower case.
+std::string PathSpellingKey(std::string_view path, PathStyle style, const CodePage& cp);
+
 // `path` enclosed in quotation marks for a command line: verbatim on Windows; on POSIX
 // with each \ " $ ` escaped by a backslash, byte by byte, which reads the same to /bin/sh
 // and to the runner's splitter.
@@ -56,7 +60,10 @@ struct CommandLineInputs {
   std::string converter_path;
   std::string input_path;
   std::string folder_text;
-  std::string video;  // fragments are inserted unchanged, never quoted
+  // Preset fragments: inserted unchanged for the runner and in a batch file; in a shell
+  // script each is split into arguments as the runner splits the command line, and each
+  // argument is written in single quotes, so the shell expands nothing in them.
+  std::string video;
   std::string audio;
   std::string size;
   std::string extension;  // the container's parameter, such as ".mp4"
@@ -69,12 +76,20 @@ struct CommandLineInputs {
 
 struct BuiltCommandLine {
   std::string command_line;
-  std::string input_path;  // as the command line holds it, unquoted
+  std::string input_path;   // as the command line holds it, unquoted
+  std::string output_path;  // unquoted; the command line ends with it, quoted
+  std::string extension;    // the container's parameter the output was named with
 };
 
 // "converter" -i "input" -y  video S audio S size S "output", S being one blank, or a line
 // continuation when a script asks for several lines. The three paths go through
-// QuotePath.
+// QuotePath. The output is MakeOutputPath's; a run names it through OutputNames
+// (presets/output_names.h).
 BuiltCommandLine BuildCommandLine(const CommandLineInputs& inputs);
+
+// `built` writing to `output_path` instead: the quoted output at the end of the command
+// line is replaced, nothing else.
+BuiltCommandLine WithOutputPath(BuiltCommandLine built, std::string_view output_path,
+                                PathStyle style);
 
 }  // namespace morvex

@@ -24,7 +24,8 @@ FileMode ScriptFileMode(PathStyle style);
 //
 // Windows: a batch file with CR LF line ends and every "%" doubled, so that the command
 // interpreter starts exactly the command the run command would; nothing else, no BOM.
-// POSIX: a /bin/sh script with LF line ends, the commands as they are.
+// POSIX: a /bin/sh script with LF line ends, the commands as they are (the builder has put
+// each preset argument in single quotes for the shell).
 std::string BuildScript(const std::vector<std::string>& commands, bool pause, PathStyle style,
                         const CodePage& cp);
 

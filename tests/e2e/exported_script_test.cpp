@@ -87,13 +87,13 @@ private:
 
   // A window laid out as the program's folder would be, with `converter` as its ffmpeg,
   // the awkward clips listed and the awkward output folder chosen.
-  std::unique_ptr<TForm1> MakeForm(bool realConverter) {
+  std::unique_ptr<TForm1> MakeForm(bool realConverter, const QByteArray& presetText = kPresets) {
     QDir().mkpath(Program(QString()));
     QDir().mkpath(Input(QString()));
     QDir().mkpath(Output());
     QFile presets(Program(QStringLiteral("setting.ini")));
     if (!presets.open(QIODevice::WriteOnly)) return nullptr;
-    presets.write(kPresets);
+    presets.write(presetText);
     presets.close();
     const QString converter = Program(QStringLiteral("ffmpeg"));
     if (realConverter) {
@@ -169,6 +169,41 @@ private slots:
       const ToolResult started = RunTool(script, {});  // by its own first line
       QVERIFY2(started.ended && started.status == 0, started.err.constData());
       QCOMPARE(Calls(log), run);
+    }
+  }
+
+  // Presets the shell would act on if the script wrote them as they are: the run takes
+  // them literally, and so must the script.
+  void presetsReachTheConverterLiterally() {
+    const QByteArray pwned = QFile::encodeName(Work(QStringLiteral("pwned")));
+    const QByteArray video = "-metadata title=$(touch " + pwned + ")";
+    const QByteArray audio = "-metadata comment=`touch " + pwned + "` ; touch " + pwned +
+                             " | tee " + pwned + " > " + pwned;
+    const QByteArray presets = "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=" + video +
+                               "\n[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=" + audio +
+                               "\n[size]\nCOUNT=1\nLABEL0=s\nPARAM0=-s 96x64\n"
+                               "[container]\nCOUNT=1\nLABEL0=c\nPARAM0=.mkv\n";
+    auto form = MakeForm(false, presets);
+    QVERIFY(form != nullptr);
+    const QString log = Program(QStringLiteral("calls.log"));
+    form->G1Click();
+    const QList<QList<QByteArray>> run = Calls(log);
+    QCOMPARE(run.size(), 2);
+    // Split at the blanks and nowhere else; nothing run, nothing substituted.
+    QCOMPARE(run[0].mid(3, 7),
+             (QList<QByteArray>{"-metadata", "title=$(touch", pwned + ")", "-metadata",
+                                "comment=`touch", pwned + "`", ";"}));
+    dialogs_.messages.clear();  // the run's end message
+
+    for (const bool newLine : {true, false}) {
+      QFile::remove(log);
+      form->ApplyOptions({.NewLine = newLine, .Pause = false});
+      const QString script = Work(QStringLiteral("literal.sh"));
+      Export(*form, script);
+      const ToolResult started = RunTool(QStringLiteral("/bin/sh"), {script});
+      QVERIFY2(started.ended && started.status == 0, started.err.constData());
+      QCOMPARE(Calls(log), run);
+      QVERIFY(!QFileInfo::exists(Work(QStringLiteral("pwned"))));
     }
   }
 };

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/command_split.h"
+
 namespace morvex {
 namespace {
 
@@ -342,20 +344,32 @@ CommandLineInputs PosixInputs(const SameFileTest& same_file) {
 
 TEST(BuildCommandLine, PosixQuotingAndLayouts) {
   CommandLineInputs inputs = PosixInputs(kNoSameFile);
+  inputs.batch = false;
+  // The runner splits the fragments itself.
   EXPECT_EQ(BuildCommandLine(inputs).command_line,
             R"("/opt/morvex/ffmpeg" -i "/home/u/My \"best\" \$HOME \`date\` a\\b 表.avi" -y  )"
             R"(-vcodec libx264  -s 640x480 -b:v 1000k )"
+            R"("/home/u/\$out/My \"best\" \$HOME \`date\` a\\b 表.mp4")");
+
+  // A script holds each of the runner's arguments in single quotes.
+  inputs.batch = true;
+  inputs.size = R"(-metadata title="it's \"x\"" -b:v 1000k)";
+  EXPECT_EQ(BuildCommandLine(inputs).command_line,
+            R"("/opt/morvex/ffmpeg" -i "/home/u/My \"best\" \$HOME \`date\` a\\b 表.avi" -y  )"
+            R"('-vcodec' 'libx264'  '-metadata' 'title=it'\''s "x"' '-b:v' '1000k' )"
             R"("/home/u/\$out/My \"best\" \$HOME \`date\` a\\b 表.mp4")");
 
   inputs.NewLine = true;
   const BuiltCommandLine built = BuildCommandLine(inputs);
   EXPECT_EQ(built.command_line,
             R"("/opt/morvex/ffmpeg" -i "/home/u/My \"best\" \$HOME \`date\` a\\b 表.avi" -y  \
-    -vcodec libx264 \
+    '-vcodec' 'libx264' \
      \
-    -s 640x480 -b:v 1000k \
+    '-metadata' 'title=it'\''s "x"' '-b:v' '1000k' \
     "/home/u/\$out/My \"best\" \$HOME \`date\` a\\b 表.mp4")");
   EXPECT_EQ(built.input_path, inputs.input_path);  // unescaped
+  EXPECT_EQ(built.output_path, R"(/home/u/$out/My "best" $HOME `date` a\b 表.mp4)");
+  EXPECT_EQ(built.extension, ".mp4");
 }
 
 TEST(QuotePath, EscapesOnlyWhatDoubleQuotesLeaveSpecialOnPosix) {
@@ -400,6 +414,74 @@ TEST_F(OnDisk, PosixCommandLineMeansWhatItSaysToTheShell) {
       arguments.push_back(printed.substr(start, end - start));
     EXPECT_EQ(arguments, expected) << "NewLine " << new_line;
   }
+}
+
+// What /bin/sh hands a converter for `command`, as a converter printing its arguments
+// each ended by a zero byte reports them.
+std::vector<std::string> ShellArguments(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"popen failed"};
+  std::string printed;
+  char buffer[256];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    printed.append(buffer, n);
+  if (::pclose(pipe) != 0) return {"the shell failed"};
+  std::vector<std::string> arguments;
+  for (std::size_t start = 0, end; (end = printed.find('\0', start)) != std::string::npos;
+       start = end + 1)
+    arguments.push_back(printed.substr(start, end - start));
+  return arguments;
+}
+
+// A preset may hold anything the shell would act on; the script must hand it over as
+// the runner does, which takes it literally.
+TEST_F(OnDisk, ScriptFragmentsReachTheConverterAsTheRunnerSplitsThem) {
+  const fs::path converter = root_ / "conv";
+  Write(converter, "#!/bin/sh\nfor a do printf '%s\\0' \"$a\"; done\n");
+  fs::permissions(converter, fs::perms::owner_all);
+  const std::string pwned = (root_ / "pwned").string();
+
+  const std::vector<std::string> fragments = {
+      "-metadata title=$(touch " + pwned + ")",
+      "-metadata comment=`touch " + pwned + "`",
+      "-vf \"drawtext=text='a;b'\" ; touch " + pwned + " | cat > " + pwned + " & #",
+      "-metadata title=\"it's $HOME \\\"q\\\" \\$x\" 'single $(x)' a\\ b * ~ {a,b}",
+      "-metadata title=\\$(touch " + pwned + ")\\\n-x",
+      Sjis("-metadata title=表\\ソ"),  // a trail byte 5C is a backslash to both
+      "",
+      "   ",
+  };
+  const std::string renamed = "/home/u/out/x (2).mp4";
+  // In the video place a fragment meets another; in the size place it meets the output.
+  for (std::string CommandLineInputs::*place :
+       {&CommandLineInputs::video, &CommandLineInputs::size})
+    for (const std::string& fragment : fragments) {
+      CommandLineInputs inputs = PosixInputs(kNoSameFile);
+      inputs.converter_path = converter.string();
+      inputs.audio = "-acodec 'a\"c'";
+      inputs.*place = fragment;
+      inputs.batch = false;
+      const BuiltCommandLine forRunner = BuildCommandLine(inputs);
+      const auto runnerArguments = [](const std::string& line) {
+        const SplitCommand run = SplitCommandLine(line);
+        EXPECT_EQ(run.error, SplitError::None) << line;
+        return std::vector<std::string>(run.arguments.begin() + 1, run.arguments.end());
+      };
+
+      inputs.batch = true;
+      for (const bool new_line : {false, true}) {
+        inputs.NewLine = new_line;
+        const BuiltCommandLine forScript = BuildCommandLine(inputs);
+        EXPECT_EQ(ShellArguments(forScript.command_line), runnerArguments(forRunner.command_line))
+            << fragment << ", NewLine " << new_line;
+        // A run renames an output after building the command; the script follows.
+        EXPECT_EQ(
+            ShellArguments(WithOutputPath(forScript, renamed, PathStyle::Posix).command_line),
+            runnerArguments(WithOutputPath(forRunner, renamed, PathStyle::Posix).command_line))
+            << fragment << ", NewLine " << new_line;
+      }
+      EXPECT_FALSE(fs::exists(root_ / "pwned")) << fragment;
+    }
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presets/command_line.h"
+#include "presets/output_names.h"
 
 namespace morvex {
 namespace {
@@ -17,8 +18,8 @@ public:
 
 const NothingOnDisk kNothingOnDisk;
 
-// The main window's choices of the worked examples: one command per input, as the export
-// asks the builder for them.
+// The main window's choices of the worked examples: one command per input, named as the
+// export names them.
 struct Choices {
   PathStyle style = PathStyle::Windows;
   const CodePage* cp = &CodePage::Cp932();
@@ -32,13 +33,15 @@ struct Choices {
 };
 
 std::vector<std::string> Commands(const Choices& choices, const std::vector<std::string>& inputs) {
-  std::vector<std::string> commands;
+  std::vector<CommandLineInputs> rows;
   for (const std::string& input : inputs) {
-    const CommandLineInputs in{choices.converter, input,         choices.folder,    choices.video,
-                               choices.audio,     choices.size,  choices.extension, true,
-                               choices.NewLine,   choices.style, *choices.cp,       kNothingOnDisk};
-    commands.push_back(BuildCommandLine(in).command_line);
+    rows.push_back({choices.converter, input, choices.folder, choices.video, choices.audio,
+                    choices.size, choices.extension, true, choices.NewLine, choices.style,
+                    *choices.cp, kNothingOnDisk});
   }
+  std::vector<std::string> commands;
+  for (const BuiltCommandLine& built : BuildBatchCommandLines(rows))
+    commands.push_back(built.command_line);
   return commands;
 }
 
@@ -108,6 +111,16 @@ TEST(BatchScript, WritesTheCommandsAsTheCommandInterpreterMustSeeThem) {
               Sjis("    \"E:\\out\\表ソ.mp4\""), "", "pause"},
              "\r\n"),
        0},
+      {"two files of one name: the second output is numbered as the run numbers it",
+       Commands(single, {"D:\\a\\clip.avi", "D:\\b\\Clip.avi"}), false,
+       Lines({"\"C:\\Tools\\conv\\ffmpeg.exe\" -i \"D:\\a\\clip.avi\" -y  -vcodec libx264 "
+              "-acodec aac -s 640x480 -b:v 1000k \"E:\\out\\clip.mp4\"",
+              "",
+              "\"C:\\Tools\\conv\\ffmpeg.exe\" -i \"D:\\b\\Clip.avi\" -y  -vcodec libx264 "
+              "-acodec aac -s 640x480 -b:v 1000k \"E:\\out\\Clip (2).mp4\"",
+              ""},
+             "\r\n"),
+       0},
       {"nothing listed", {}, true, "pause\r\n", 0},
   };
   for (const Case& c : cases) {
@@ -119,27 +132,30 @@ TEST(BatchScript, WritesTheCommandsAsTheCommandInterpreterMustSeeThem) {
   }
 }
 
+// The builder has written each preset argument in single quotes: the script adds nothing
+// a shell would expand.
 TEST(ShellScript, StartsWithTheInterpreterAndKeepsTheCommandsAsBuilt) {
   Choices posix;
   posix.style = PathStyle::Posix;
   posix.cp = &CodePage::Utf8();
   posix.converter = "/opt/morvex/ffmpeg";
   posix.folder = "/home/u/out";
-  posix.size = "-vf drawtext=text=%{pts}";
+  posix.size = "-vf drawtext=text=%{pts} -metadata \"title=$(touch pwned)\"";
   posix.NewLine = true;
   const std::vector<std::string> commands =
       Commands(posix, {"/v/it's $HOME \"表\".avi", "/v/b.avi"});
 
+  const std::string sizeLine =
+      "    '-vf' 'drawtext=text=%{pts}' '-metadata' 'title=$(touch pwned)' \\";
   const std::string pauseLine =
       "printf '%s' '続行するには Enter キーを押してください . . . '; read -r _ || true";
   EXPECT_EQ(
       BuildScript(commands, true, PathStyle::Posix, CodePage::Utf8()),
       Lines({"#!/bin/sh", "\"/opt/morvex/ffmpeg\" -i \"/v/it's \\$HOME \\\"表\\\".avi\" -y  \\",
-             "    -vcodec libx264 \\", "    -acodec aac \\", "    -vf drawtext=text=%{pts} \\",
+             "    '-vcodec' 'libx264' \\", "    '-acodec' 'aac' \\", sizeLine,
              "    \"/home/u/out/it's \\$HOME \\\"表\\\".mp4\"", "",
-             "\"/opt/morvex/ffmpeg\" -i \"/v/b.avi\" -y  \\", "    -vcodec libx264 \\",
-             "    -acodec aac \\", "    -vf drawtext=text=%{pts} \\", "    \"/home/u/out/b.mp4\"",
-             "", pauseLine},
+             "\"/opt/morvex/ffmpeg\" -i \"/v/b.avi\" -y  \\", "    '-vcodec' 'libx264' \\",
+             "    '-acodec' 'aac' \\", sizeLine, "    \"/home/u/out/b.mp4\"", "", pauseLine},
             "\n"));
 
   EXPECT_EQ(BuildScript({commands[1]}, false, PathStyle::Posix, CodePage::Utf8()),

@@ -104,10 +104,12 @@ private slots:
     const QString commands = QStringLiteral(
                                  "#!/bin/sh\n"
                                  "\"%1/ffmpeg\" -i \"/v/a b.avi\" -y  \\\n"
-                                 "    -vcodec mpeg4 \\\n    -acodec aac \\\n    -s 160x120 \\\n"
+                                 "    '-vcodec' 'mpeg4' \\\n    '-acodec' 'aac' \\\n"
+                                 "    '-s' '160x120' \\\n"
                                  "    \"%1/a b.mkv\"\n\n"
                                  "\"%1/ffmpeg\" -i \"/v/表 \\$x.avi\" -y  \\\n"
-                                 "    -vcodec mpeg4 \\\n    -acodec aac \\\n    -s 160x120 \\\n"
+                                 "    '-vcodec' 'mpeg4' \\\n    '-acodec' 'aac' \\\n"
+                                 "    '-s' '160x120' \\\n"
                                  "    \"%1/表 \\$x.mkv\"\n\n")
                                  .arg(dir);
     const QString pauseLine = QStringLiteral(
@@ -121,6 +123,29 @@ private slots:
     QCOMPARE(QString::fromUtf8(ReadAll(target)), commands);
     QCOMPARE(QDir(dir).entryList({QStringLiteral("*.sh*")}),
              QStringList{QStringLiteral("変換.sh")});
+  }
+
+  // The script writes where a run of the same rows writes: no row over another's file.
+  void rowsOfOneNameGetTheRunsNumberedOutputs() {
+    auto form = MakeForm();
+    form->ApplyOptions({.NewLine = false, .Pause = false});
+    const QString dir = folder_->Path();
+    form->AddFiles({QStringLiteral("/v/clip.avi"), QStringLiteral("/w/clip.avi"),
+                    dir + QStringLiteral("/clip.mkv")});
+    const QString target = Path(QStringLiteral("numbered.sh"));
+    dialogs_.saveAnswer = target;
+    form->N2Click();
+    QVERIFY(dialogs_.messages.isEmpty());
+    const QString line = QStringLiteral(
+        "\"%1/ffmpeg\" -i \"%2\" -y  '-vcodec' 'mpeg4' '-acodec' 'aac' "
+        "'-s' '160x120' \"%3\"\n\n");
+    QCOMPARE(
+        QString::fromUtf8(ReadAll(target)),
+        QStringLiteral("#!/bin/sh\n") +
+            line.arg(dir, QStringLiteral("/v/clip.avi"), dir + QStringLiteral("/clip (2).mkv")) +
+            line.arg(dir, QStringLiteral("/w/clip.avi"), dir + QStringLiteral("/clip (3).mkv")) +
+            line.arg(dir, dir + QStringLiteral("/clip.mkv"),
+                     dir + QStringLiteral("/clip.mkv.mkv")));
   }
 
   void theChosenNameIsKeptWhereTheCodePageLacksItsCharacters() {

@@ -1,0 +1,81 @@
+#include "presets/output_names.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace morvex {
+
+namespace {
+
+// Whether `pos` starts a character of `text` rather than falling on a second byte.
+bool StartsCharacter(std::string_view text, std::size_t pos, const CodePage& cp) {
+  std::size_t at = 0;
+  while (at < pos) at += CharLengthAt(cp, text, at);
+  return at == pos;
+}
+
+std::string Numbered(std::string_view candidate, std::string_view extension, std::size_t number,
+                     const CodePage& cp) {
+  std::size_t stem = candidate.size();
+  if (candidate.ends_with(extension) &&
+      StartsCharacter(candidate, candidate.size() - extension.size(), cp))
+    stem -= extension.size();
+  std::string name(candidate.substr(0, stem));
+  name += " (";
+  name += std::to_string(number);
+  name += ')';
+  name += candidate.substr(stem);
+  return name;
+}
+
+}  // namespace
+
+OutputNames::OutputNames(PathStyle style, const CodePage& cp) : style_(style), cp_(cp) {}
+
+std::string OutputNames::NameKey(std::string_view path) const {
+  return PathSpellingKey(FileNameOf(path, style_, cp_), style_, cp_);
+}
+
+void OutputNames::ListInput(std::string_view input_path) {
+  if (!inputs_.insert(PathSpellingKey(input_path, style_, cp_)).second) return;
+  inputs_by_name_.emplace(NameKey(input_path), std::string(input_path));
+}
+
+bool OutputNames::Free(const std::string& path, const SameFileTest& same_file) const {
+  const std::string key = PathSpellingKey(path, style_, cp_);
+  if (taken_.contains(key) || inputs_.contains(key)) return false;
+  const auto [first, last] = inputs_by_name_.equal_range(NameKey(path));
+  for (auto it = first; it != last; ++it)
+    if (same_file.Same(it->second, path)) return false;
+  return true;
+}
+
+std::string OutputNames::Take(std::string_view candidate, std::string_view extension,
+                              const SameFileTest& same_file) {
+  std::string name(candidate);
+  // Each number tried is refused by a different listed input or earlier output, so the
+  // search ends.
+  for (std::size_t number = 2; !Free(name, same_file); ++number)
+    name = Numbered(candidate, extension, number, cp_);
+  taken_.insert(PathSpellingKey(name, style_, cp_));
+  return name;
+}
+
+BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& same_file) {
+  std::string name = Take(built.output_path, built.extension, same_file);
+  if (name == built.output_path) return built;
+  return WithOutputPath(std::move(built), name, style_);
+}
+
+std::vector<BuiltCommandLine> BuildBatchCommandLines(const std::vector<CommandLineInputs>& rows) {
+  std::vector<BuiltCommandLine> built;
+  if (rows.empty()) return built;
+  OutputNames names(rows.front().style, rows.front().cp);
+  for (const CommandLineInputs& row : rows) names.ListInput(row.input_path);
+  built.reserve(rows.size());
+  for (const CommandLineInputs& row : rows)
+    built.push_back(names.Take(BuildCommandLine(row), row.same_file));
+  return built;
+}
+
+}  // namespace morvex
