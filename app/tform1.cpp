@@ -288,7 +288,9 @@ void TForm1::SaveUserSettings() {
   values.Pause = options_.Pause;
   values.EndFlag = ComboBox3->currentIndex();
   values.Force = options_.Force;
-  morvex::SaveUserSettings(store_, values);
+  morvex::SaveUserSettings(
+      store_, values,
+      {ComboBox1->count(), ComboBox2->count(), ComboBox4->count(), ComboBox5->count()});
 }
 
 int TForm1::FileCount() const {

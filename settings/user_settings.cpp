@@ -42,13 +42,17 @@ UserSettingsLoad LoadUserSettings(IniFileStorage& store, std::string defaultDir)
   return load;
 }
 
-void SaveUserSettings(IniFileStorage& store, const UserSettings& s) {
+void SaveUserSettings(IniFileStorage& store, const UserSettings& s,
+                      const PresetListCounts& counts) {
   store.SetDefaultSection(kUserSettingsSection);
+  const auto choice = [&](const char* key, int index, int count) {
+    if (count > 0) store.WriteInteger(key, index);
+  };
   store.WriteString("Dir", s.Dir);
-  store.WriteInteger("videocodec", s.videocodec);
-  store.WriteInteger("size", s.size);
-  store.WriteInteger("audiocodec", s.audiocodec);
-  store.WriteInteger("container", s.container);
+  choice("videocodec", s.videocodec, counts.videocodec);
+  choice("size", s.size, counts.size);
+  choice("audiocodec", s.audiocodec, counts.audiocodec);
+  choice("container", s.container, counts.container);
   store.WriteBoolean("NewLine", s.NewLine);
   store.WriteBoolean("DosWindow", s.DosWindow);
   store.WriteBoolean("Pause", s.Pause);

@@ -33,7 +33,16 @@ inline constexpr const char* kUserSettingsSection = "morvex";
 // default too; its error is recorded and the remaining keys are still read.
 UserSettingsLoad LoadUserSettings(IniFileStorage& store, std::string defaultDir);
 
-// Makes the settings section the store's default and writes every key into the store.
-void SaveUserSettings(IniFileStorage& store, const UserSettings& settings);
+// How many entries each preset list held when the presets were read at start.
+struct PresetListCounts {
+  int videocodec = 0, size = 0, audiocodec = 0, container = 0;
+};
+
+// Makes the settings section the store's default and writes every key into the store,
+// except the choice of a preset list that had no entries: a missing or broken preset file
+// leaves nothing to choose from, so that key keeps what the store holds (an absent key
+// stays absent) for the next start with the presets back.
+void SaveUserSettings(IniFileStorage& store, const UserSettings& settings,
+                      const PresetListCounts& counts);
 
 }  // namespace morvex

@@ -30,6 +30,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kDefaultDir = "/home/user";
 
+// Preset lists as the shipped presets fill them.
+constexpr PresetListCounts kFilledLists = {5, 9, 4, 3};
+
 UserSettings Defaults() {
   UserSettings s;
   s.Dir = kDefaultDir;
@@ -193,7 +196,7 @@ TEST(UserSettings, SaveReplacesStoredValuesAndAppendsTheRest) {
   settings.Dir = "E:\\new";
   settings.DosWindow = true;
   settings.EndFlag = 2;
-  SaveUserSettings(store, settings);
+  SaveUserSettings(store, settings, kFilledLists);
 
   EXPECT_EQ(store.Serialize(),
             CrLf({"[morvex]", "videocodec=-1", "Dir=E:\\new", "size=0", "audiocodec=0",
@@ -206,6 +209,84 @@ TEST(UserSettings, SaveReplacesStoredValuesAndAppendsTheRest) {
   EXPECT_TRUE(again.errors.empty());
 }
 
+// The window hands back -1 for a list without entries, as nothing can be selected there.
+void ChooseNothing(UserSettings& s) {
+  s.videocodec = s.size = s.audiocodec = s.container = -1;
+}
+
+// Without presets the stored choice must wait, as it was, for the next start with them.
+TEST(UserSettings, AChoiceOfAnEmptyListIsKeptAsStored) {
+  const std::string_view four_choices =
+      "[morvex]\r\nvideocodec=3\r\nsize=2\r\naudiocodec=1\r\ncontainer=4\r\n";
+  const struct {
+    const char* name;
+    std::string_view file;
+    PresetListCounts counts;
+    std::vector<std::string> written;  // the choices after saving
+  } cases[] = {
+      {"no presets: every choice kept",
+       four_choices,
+       {0, 0, 0, 0},
+       {"videocodec=3", "size=2", "audiocodec=1", "container=4"}},
+      {"presets without one section: only that choice kept",
+       four_choices,
+       {4, 0, 2, 5},
+       {"videocodec=-1", "size=2", "audiocodec=-1", "container=-1"}},
+      {"lists with entries take the window's choice as always",
+       four_choices,
+       {1, 1, 1, 1},
+       {"videocodec=-1", "size=-1", "audiocodec=-1", "container=-1"}},
+      {"a kept choice keeps its text and its place",
+       "[morvex]\r\ncontainer=+4\r\nsize=abc\r\nvideocodec=0x3\r\n",
+       {0, 0, 0, 0},
+       {"container=+4", "size=abc", "videocodec=0x3"}},
+      {"an absent choice stays absent", "[morvex]\r\nsize=2\r\n", {0, 0, 0, 0}, {"size=2"}},
+  };
+  const std::vector<std::string> rest = {"Dir=/home/user", "NewLine=TRUE", "DosWindow=FALSE",
+                                         "Pause=TRUE",     "EndFlag=0",    "Force=FALSE"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFileStorage store(CodePage::Utf8());
+    store.Parse(c.file);
+    UserSettings settings = LoadUserSettings(store, std::string(kDefaultDir)).settings;
+    ChooseNothing(settings);
+    SaveUserSettings(store, settings, c.counts);
+    std::string expected = "[morvex]\r\n";
+    for (const auto* part : {&c.written, &rest}) {
+      for (const std::string& line : *part) expected += line + "\r\n";
+    }
+    EXPECT_EQ(store.Serialize(), expected + "\r\n");
+  }
+}
+
+// A start without presets between two starts with them: the last start finds the choices
+// made in the first.
+TEST_F(UserSettingsFile, ChoicesSurviveAStartWithoutPresets) {
+  const fs::path path = folder_ / "morvex.ini";
+  UserSettings chosen = Defaults();
+  chosen.videocodec = 3;
+  chosen.size = 2;
+  chosen.audiocodec = 1;
+  chosen.container = 2;
+  {
+    IniFileStorage store(CodePage::Utf8());
+    store.Load(path);
+    SaveUserSettings(store, chosen, kFilledLists);
+    store.Flush();
+  }
+  {
+    IniFileStorage store(CodePage::Utf8());
+    store.Load(path);
+    UserSettings shown = LoadUserSettings(store, std::string(kDefaultDir)).settings;
+    ChooseNothing(shown);
+    SaveUserSettings(store, shown, {});
+    store.Flush();
+  }
+  IniFileStorage store(CodePage::Utf8());
+  store.Load(path);
+  EXPECT_EQ(LoadUserSettings(store, std::string(kDefaultDir)).settings, chosen);
+}
+
 TEST(UserSettings, TheFirstRunFileRoundTripsByteForByte) {
   IniFileStorage store(CodePage::Cp932());
   store.Parse(kFirstRunFile);
@@ -213,7 +294,7 @@ TEST(UserSettings, TheFirstRunFileRoundTripsByteForByte) {
   expected.Dir = "D:\\";
   const UserSettingsLoad load = LoadUserSettings(store, std::string(kDefaultDir));
   EXPECT_EQ(load.settings, expected);
-  SaveUserSettings(store, load.settings);
+  SaveUserSettings(store, load.settings, kFilledLists);
   EXPECT_EQ(store.Serialize(), kFirstRunFile);
 }
 
@@ -224,7 +305,7 @@ TEST_F(UserSettingsFile, AFirstRunWritesTheSectionsInTheOrderOfSaving) {
   const UserSettingsLoad load = LoadUserSettings(store, "D:\\");
   WritePlacement(store, "Form2", "26,26,469,237");
   WritePlacement(store, "Form1", "192,108,809,646");
-  SaveUserSettings(store, load.settings);
+  SaveUserSettings(store, load.settings, kFilledLists);
   store.Flush();
   EXPECT_EQ(ReadBytes(path), kFirstRunFile);
 }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
@@ -117,6 +118,46 @@ private slots:
     QVERIFY(!form->JvCreateProcess1->Console().redirect);
     form.reset();
     QVERIFY(ReadIni().contains("size=0\r\n"));
+  }
+
+  // One start without setting.ini, or with one that lacks a list, must not cost the choices
+  // that the next start with the presets selects again.
+  void aChoiceOfAMissingListWaitsForTheNextStart() {
+    const QByteArray fourEach =
+        "[videocodec]\nCOUNT=4\n[audiocodec]\nCOUNT=4\n[size]\nCOUNT=4\n[container]\nCOUNT=4\n";
+    const QByteArray choices =
+        "[morvex]\r\nvideocodec=3\r\nsize=2\r\naudiocodec=1\r\ncontainer=3\r\n";
+    const struct {
+      const char* name;
+      std::optional<QByteArray> presets;  // none: no setting.ini
+      QByteArray written;                 // the choices in morvex.ini after the start
+      int videocodec, container;          // selected at the next start with four entries each
+    } cases[] = {
+        {"no setting.ini", std::nullopt,
+         "videocodec=3\r\nsize=2\r\naudiocodec=1\r\ncontainer=3\r\n", 3, 3},
+        {"an empty setting.ini", QByteArray(),
+         "videocodec=3\r\nsize=2\r\naudiocodec=1\r\ncontainer=3\r\n", 3, 3},
+        {"a setting.ini without [size]",
+         "[videocodec]\nCOUNT=2\n[audiocodec]\nCOUNT=9\n"
+         "[container]\nCOUNT=1\n",
+         "videocodec=-1\r\nsize=2\r\naudiocodec=1\r\ncontainer=-1\r\n", -1, -1},
+    };
+    for (const auto& c : cases) {
+      qInfo("%s", c.name);
+      WriteIni(choices);
+      QVERIFY(QFile::remove(folder_->Path(QStringLiteral("setting.ini"))));
+      if (c.presets) QVERIFY(folder_->Write(QStringLiteral("setting.ini"), *c.presets));
+      MakeForm().reset();
+      const QByteArray written = ReadIni();
+      QVERIFY2(written.contains("[morvex]\r\n" + c.written), c.name);
+
+      QVERIFY(folder_->Write(QStringLiteral("setting.ini"), fourEach));
+      auto form = MakeForm();
+      QCOMPARE(form->ComboBox1->currentIndex(), c.videocodec);
+      QCOMPARE(form->ComboBox2->currentIndex(), 2);
+      QCOMPARE(form->ComboBox4->currentIndex(), 1);
+      QCOMPARE(form->ComboBox5->currentIndex(), c.container);
+    }
   }
 
   void aReadOnlyFileIsLeftUntouched() {
