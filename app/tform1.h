@@ -11,6 +11,7 @@
 #include "app/pictures.h"
 #include "app/run_mode.h"
 #include "presets/command_line.h"
+#include "presets/output_names.h"
 #include "presets/preset_catalogue.h"
 #include "runner/batch_run.h"
 #include "settings/form_placement.h"
@@ -184,6 +185,10 @@ private:
   FileListModel* files_ = nullptr;
   OptionFlags options_;
   std::unique_ptr<BatchRun> batch_;
+  // The output names of the run under way, and how many rows' inputs it has listed.
+  std::unique_ptr<OutputNames> run_outputs_;
+  int listed_inputs_ = 0;
+  std::string running_output_;  // code page: where the current row's converter writes
   bool activated_ = false;
   bool closed_ = false;
   bool quitting_ = false;

@@ -102,6 +102,8 @@ void TForm1::G1Click() {
   if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
   if (!batch_->Begin()) return;
+  run_outputs_ = std::make_unique<OutputNames>(path_style_, code_page_);
+  listed_inputs_ = 0;
 
   while (const std::optional<int> row = batch_->NextRow(files_->rowCount())) {
     files_->SetTime(*row, QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
@@ -110,6 +112,7 @@ void TForm1::G1Click() {
   }
 
   const RunEnding ending = batch_->Finish();
+  run_outputs_.reset();
   switch (ending.next) {
     case RunEnding::Next::AbortMessage:
       dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
@@ -126,7 +129,15 @@ void TForm1::G1Click() {
 }
 
 void TForm1::Start(int row) {
-  const BuiltCommandLine built = BuildCommandLine(row, false);
+  // No row writes over a file the run converts, or over an earlier row's output. Rows
+  // only ever join a run at its end.
+  for (; listed_inputs_ < files_->rowCount(); ++listed_inputs_) {
+    run_outputs_->ListInput(
+        ToAnsi(code_page_, QString::fromStdString(files_->files().At(listed_inputs_).path)));
+  }
+  const BuiltCommandLine built =
+      run_outputs_->Take(BuildCommandLine(row, false), DiskSameFileTest(code_page_));
+  running_output_ = built.output_path;
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
   Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
@@ -163,7 +174,8 @@ void TForm1::ConverterEnded() {
     }
   }();
   const int row = JvCreateProcess1->Tag();
-  if (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode()) == RowVerdict::Failed)
+  if (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode(),
+                             NativePath(running_output_, code_page_)) == RowVerdict::Failed)
     files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
   if (run_wait_ != nullptr) run_wait_->quit();
 }

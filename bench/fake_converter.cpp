@@ -1,6 +1,7 @@
-// Stands in for the converter in the window benchmarks. It ignores its arguments and writes
-// converter-like text to its standard error, then exits 0. What it writes is chosen by the
-// environment, which it inherits from the window that starts it:
+// Stands in for the converter in the window benchmarks. It writes converter-like text to its
+// standard error and a few bytes to its last argument, the output, so that the file counts
+// as converted, then exits 0. What it writes is chosen by the environment, which it
+// inherits from the window that starts it:
 //
 //   MORVEX_FAKE_CONVERTER=flood  the banner, a duration line, then progress lines ending in
 //                                CR with a log line ending in LF now and then, as fast as
@@ -143,9 +144,15 @@ int Quick() {
   return WriteAll(text.data(), text.size()) ? 0 : 1;
 }
 
-}  // namespace
+// The converted file: a few bytes, which is all the window looks for.
+bool WriteOutput(const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fputs("fake", file) >= 0;
+  return std::fclose(file) == 0 && written;
+}
 
-int main() {
+int Convert() {
   const char* mode = std::getenv("MORVEX_FAKE_CONVERTER");
   if (mode != nullptr && std::strcmp(mode, "flood") == 0) {
     std::size_t total = kDefaultFloodBytes;
@@ -155,4 +162,12 @@ int main() {
     return Flood(total);
   }
   return Quick();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Convert();
+  if (status != 0 || argc < 2) return status;
+  return WriteOutput(argv[argc - 1]) ? 0 : 1;
 }

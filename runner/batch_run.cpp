@@ -37,6 +37,7 @@ void BatchRun::StartRow(int row) {
   current_row_ = row;
   if (verdicts_.size() <= static_cast<std::size_t>(row)) verdicts_.resize(row + 1);
   verdicts_[row].reset();
+  fatal_.Reset();
   converter_running_ = true;
   try {
     starter_.Start(row);
@@ -49,18 +50,26 @@ void BatchRun::StartRow(int row) {
 }
 
 ProgressDisplay BatchRun::OutputDelivered(std::string_view text, std::size_t unchangedPrefix) {
+  fatal_.Take(text, unchangedPrefix);
   return tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
 }
 
-RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode) {
+RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode,
+                                    const std::filesystem::path& output) {
   if (!converter_running_) return RowVerdict::Aborted;  // killed by an abort already settled
   converter_running_ = false;
   RowVerdict verdict = RowVerdict::Converted;
+  last_evidence_ = ConversionEvidence::Converted;
   if (Stopping()) {
     verdict = RowVerdict::Aborted;
-  } else if (how != ConverterEnd::Exited || exitCode != 0) {
-    verdict = RowVerdict::Failed;
-    ++failures_;
+  } else {
+    last_evidence_ = how == ConverterEnd::Exited
+                         ? WeighConversion(exitCode, output, fatal_.FatalSeen())
+                         : ConversionEvidence::ExitStatus;
+    if (last_evidence_ != ConversionEvidence::Converted) {
+      verdict = RowVerdict::Failed;
+      ++failures_;
+    }
   }
   if (current_row_ >= 0) verdicts_[current_row_] = verdict;
   return verdict;

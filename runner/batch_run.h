@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "runner/clock.h"
+#include "runner/output_evidence.h"
 #include "runner/progress_tracker.h"
 
 namespace morvex {
@@ -79,9 +81,15 @@ public:
   void StartRow(int row);
   // One text of the running converter's output: what the progress line shows of it.
   ProgressDisplay OutputDelivered(std::string_view text, std::size_t unchangedPrefix = 0);
-  // The converter of the current row has ended and its output is in. A row stopped by the
+  // The converter of the current row has ended and its output is in. The row converted
+  // only with evidence: the converter exited with status 0, `output` is a file that is not
+  // empty, and the converter printed none of its fatal write errors. A row stopped by the
   // abort or a quit is not a failure.
-  RowVerdict ConverterEnded(ConverterEnd how, int exitCode);
+  RowVerdict ConverterEnded(ConverterEnd how, int exitCode, const std::filesystem::path& output);
+  // Why the last row that ended was not converted (Converted when it was).
+  ConversionEvidence LastEvidence() const { return last_evidence_; }
+  // The first fatal message the current row's converter printed; empty if none.
+  std::string_view FatalMessage() const { return fatal_.FirstFatal(); }
   // The abort command: kills the converter and stops the run. Returns false, doing nothing,
   // when no converter is running.
   bool Abort();
@@ -109,6 +117,8 @@ private:
   const Clock& clock_;
   SleepBlocker* awake_;
   ProgressTracker tracker_;
+  FatalMessageScanner fatal_;
+  ConversionEvidence last_evidence_ = ConversionEvidence::Converted;
   bool under_way_ = false;
   bool converter_running_ = false;
   bool aborted_ = false;

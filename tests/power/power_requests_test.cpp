@@ -462,7 +462,10 @@ private slots:
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
     LoginManagerSleepBlocker awake(Client(), kTimeoutMs);
     ProgramFolder folder;
-    QVERIFY(folder.Write(QStringLiteral("ffmpeg"), "#!/bin/sh\nprintf 'frame=1\\r' >&2\n", true));
+    QVERIFY(folder.Write(QStringLiteral("ffmpeg"),
+                         "#!/bin/sh\nprintf 'frame=1\\r' >&2\n"
+                         "for output; do :; done\nprintf x > \"$output\"\n",
+                         true));
     QVERIFY(folder.Write(QStringLiteral("setting.ini"), kOnePresetEach));
     struct : RecordingDialogs {
       std::function<void()> showing;

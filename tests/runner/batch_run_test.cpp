@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +54,16 @@ protected:
     return BatchRun(mode, starter_, clock_, CodePage::Utf8(), &awake_);
   }
 
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("morvex-batch-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    written_ = folder_ / "written.mp4";
+    std::ofstream(written_) << "output";
+    std::ofstream(folder_ / "empty.mp4");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
   // Runs every row to its converter's end as `rows` says; returns what the run reports.
   RunEnding RunRows(BatchRun& run, const std::vector<Row>& rows) {
     EXPECT_TRUE(run.Begin());
@@ -57,7 +71,7 @@ protected:
     while (const auto row = run.NextRow(count)) {
       run.StartRow(*row);
       EXPECT_TRUE(awake_.holding);
-      run.ConverterEnded(rows[*row].how, rows[*row].code);
+      run.ConverterEnded(rows[*row].how, rows[*row].code, written_);
     }
     return run.Finish();
   }
@@ -65,6 +79,8 @@ protected:
   FakeStarter starter_;
   FixedClock clock_;
   FakeBlocker awake_;
+  std::filesystem::path folder_;
+  std::filesystem::path written_;  // an output the converter wrote
 };
 
 TEST_F(BatchRunTest, VerdictsFailuresAndTheUnattendedExitStatus) {
@@ -94,6 +110,50 @@ TEST_F(BatchRunTest, VerdictsFailuresAndTheUnattendedExitStatus) {
   }
 }
 
+// A converter that exited with status 0 converted its file only when the file is there,
+// is not empty, and the converter printed none of its fatal write errors.
+TEST_F(BatchRunTest, SuccessNeedsEvidence) {
+  struct Case {
+    const char* name;
+    const char* output;
+    const char* printed;
+    ConversionEvidence evidence;
+  };
+  const Case cases[] = {
+      {"written", "written.mp4", "frame=1 time=00:00:01.00", ConversionEvidence::Converted},
+      {"no output", "missing.mp4", "", ConversionEvidence::OutputMissing},
+      {"empty output", "empty.mp4", "", ConversionEvidence::OutputEmpty},
+      {"disk full at the trailer", "written.mp4",
+       "Error writing trailer of /o/written.mp4: No space left on device",
+       ConversionEvidence::FatalMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatchRun run = MakeRun(BatchMode::Unattended);
+    ASSERT_TRUE(run.Begin());
+    run.StartRow(*run.NextRow(1));
+    run.OutputDelivered(c.printed);
+    const RowVerdict verdict = run.ConverterEnded(ConverterEnd::Exited, 0, folder_ / c.output);
+    EXPECT_EQ(run.LastEvidence(), c.evidence);
+    const bool converted = c.evidence == ConversionEvidence::Converted;
+    EXPECT_EQ(verdict, converted ? RowVerdict::Converted : RowVerdict::Failed);
+    EXPECT_EQ(run.Finish().failures, converted ? 0 : 1);
+    EXPECT_EQ(run.ExitStatus(), converted ? 0 : 1);
+  }
+}
+
+// The fatal message of one file does not follow the run to the next.
+TEST_F(BatchRunTest, EachRowIsWeighedOnItsOwnOutput) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(2));
+  run.OutputDelivered("Error closing file /o/a.mp4: No space left on device");
+  EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Failed);
+  run.StartRow(*run.NextRow(2));
+  EXPECT_EQ(run.FatalMessage(), "");
+  EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Converted);
+}
+
 TEST_F(BatchRunTest, AttendedRunEndsWithTheEndActionAndNeverFailsTheProcess) {
   BatchRun run = MakeRun(BatchMode::Attended);
   const RunEnding ending = RunRows(run, {{ConverterEnd::Exited, 1}, {ConverterEnd::Exited, 0}});
@@ -112,7 +172,7 @@ TEST_F(BatchRunTest, RowsAddedDuringTheRunJoinIt) {
   while (const auto row = run.NextRow(rows)) {
     run.StartRow(*row);
     if (rows < 3) ++rows;  // a file dropped while the converter runs
-    run.ConverterEnded(ConverterEnd::Exited, 0);
+    run.ConverterEnded(ConverterEnd::Exited, 0, written_);
   }
   EXPECT_EQ(starter_.started, (std::vector<int>{0, 1, 2}));
 }
@@ -123,7 +183,7 @@ TEST_F(BatchRunTest, AbortKillsStopsAndIsNotAFailure) {
     BatchRun run = MakeRun(mode);
     ASSERT_TRUE(run.Begin());
     run.StartRow(*run.NextRow(3));
-    run.ConverterEnded(ConverterEnd::Exited, 0);
+    run.ConverterEnded(ConverterEnd::Exited, 0, written_);
     run.StartRow(*run.NextRow(3));
     EXPECT_TRUE(run.Abort());
     EXPECT_EQ(starter_.kills, 1);
@@ -131,7 +191,7 @@ TEST_F(BatchRunTest, AbortKillsStopsAndIsNotAFailure) {
     EXPECT_FALSE(run.NextRow(3)) << "the third row must not start";
     const RunEnding ending = run.Finish();
     // The killed converter's end may come after the run is over; it changes nothing.
-    EXPECT_EQ(run.ConverterEnded(ConverterEnd::Killed, 9), RowVerdict::Aborted);
+    EXPECT_EQ(run.ConverterEnded(ConverterEnd::Killed, 9, written_), RowVerdict::Aborted);
     EXPECT_EQ(ending.failures, 0);
     EXPECT_EQ(run.Verdicts()[1], RowVerdict::Aborted);
     EXPECT_EQ(starter_.started, (std::vector<int>{0, 1}));
@@ -160,7 +220,7 @@ TEST_F(BatchRunTest, OneRunAtATime) {
   EXPECT_FALSE(run.Begin()) << "before the first row";
   run.StartRow(*run.NextRow(2));
   EXPECT_FALSE(run.Begin()) << "while converting";
-  run.ConverterEnded(ConverterEnd::Exited, 0);
+  run.ConverterEnded(ConverterEnd::Exited, 0, written_);
   EXPECT_FALSE(run.Begin()) << "between two rows";
   EXPECT_EQ(awake_.holds, 1);
   run.Finish();
@@ -202,7 +262,7 @@ TEST_F(BatchRunTest, CloseIsHeldUntilTheEndOfTheRun) {
   ASSERT_TRUE(run.Begin());
   run.StartRow(*run.NextRow(1));
   EXPECT_TRUE(run.HoldClose());
-  run.ConverterEnded(ConverterEnd::Exited, 0);
+  run.ConverterEnded(ConverterEnd::Exited, 0, written_);
   const RunEnding ending = run.Finish();
   EXPECT_EQ(ending.next, RunEnding::Next::EndAction) << "the run goes through its end";
   EXPECT_TRUE(ending.closeWindow);
@@ -213,7 +273,7 @@ TEST_F(BatchRunTest, StartFailureEndsTheRunAndReleasesTheComputer) {
   BatchRun run = MakeRun(BatchMode::Unattended);
   ASSERT_TRUE(run.Begin());
   run.StartRow(*run.NextRow(3));
-  run.ConverterEnded(ConverterEnd::Exited, 0);
+  run.ConverterEnded(ConverterEnd::Exited, 0, written_);
   EXPECT_THROW(run.StartRow(*run.NextRow(3)), std::runtime_error);
   EXPECT_FALSE(run.UnderWay());
   EXPECT_FALSE(run.ConverterRunning());

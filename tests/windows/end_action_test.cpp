@@ -29,6 +29,8 @@ printf '  Duration: 00:00:02.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
 case "$2" in *slow*) exec sleep 30 ;; esac
 printf 'frame=2 time=00:00:02.00 bitrate=1\r' >&2
 case "$2" in *bad*) exit 1 ;; esac
+for output; do :; done
+printf 'converted' > "$output"
 exit 0
 )";
 

@@ -25,8 +25,8 @@ using namespace morvex;
 namespace {
 
 // Stands in for the converter: notes its arguments, prints a duration and two progress
-// lines, and behaves by the input's name: "bad" fails, "slow" waits to be killed,
-// "crash" dies of a signal.
+// lines, writes its output, and behaves by the input's name: "bad" fails, "slow" waits to
+// be killed, "crash" dies of a signal, "silent" exits 0 without writing anything.
 const char kFakeConverter[] = R"(#!/bin/sh
 printf '%s\n' "$2" >> "$(dirname "$0")/calls.log"
 printf '  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
@@ -35,6 +35,9 @@ case "$2" in *slow*) exec sleep 30 ;; esac
 case "$2" in *crash*) kill -9 $$ ;; esac
 printf 'frame=2 time=00:00:04.00 bitrate=1\r' >&2
 case "$2" in *bad*) exit 1 ;; esac
+case "$2" in *silent*) exit 0 ;; esac
+for output; do :; done
+printf 'converted' > "$output"
 exit 0
 )";
 
@@ -133,6 +136,32 @@ private slots:
     // A second run does not stack the marks.
     form->G1Click();
     QCOMPARE(GridColumn(*form, 1)[0].count(QStringLiteral("失敗")), 1);
+  }
+
+  // A converter that says it succeeded but wrote nothing did not convert its file.
+  void exitStatusZeroWithoutAnOutputIsAFailure() {
+    auto form = MakeForm({"/v/silent.avi", "/v/good.avi"});
+    form->AddCommandLineFiles();
+    form->FormActivate();
+    const QStringList times = GridColumn(*form, 1);
+    QVERIFY2(times[0].endsWith(QStringLiteral("失敗")), qPrintable(times[0]));
+    QVERIFY2(!times[1].contains(QStringLiteral("失敗")), qPrintable(times[1]));
+    QCOMPARE(form->ExitCode(), 1);
+  }
+
+  // Equal names from different folders, and an output that would be another listed input,
+  // get numbered names: no row writes over another's file.
+  void rowsNeverWriteOverEachOther() {
+    auto form = MakeForm();
+    const QString holiday = Path(QStringLiteral("holiday.mp4"));
+    QVERIFY(folder_->Write(QStringLiteral("holiday.mp4"), "the user's original"));
+    form->AddFiles({QStringLiteral("/v/a/clip.avi"), QStringLiteral("/v/b/clip.avi"),
+                    QStringLiteral("/v/holiday.avi"), holiday});
+    form->G1Click();
+    QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
+    for (const char* name : {"clip.mp4", "clip (2).mp4", "holiday (2).mp4", "holiday.mp4.mp4"})
+      QVERIFY2(QFile::exists(Path(QString::fromUtf8(name))), name);
+    QCOMPARE(folder_->Read(QStringLiteral("holiday.mp4")), QByteArray("the user's original"));
   }
 
   void missingConverterIsReportedAndNothingRuns() {
