@@ -3,7 +3,8 @@
 # would start it from a file manager or a script, and checks its outputs and exit status.
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE             awkward-names | corrupt-first | no-converter | fifos | relative-names
+#   CASE             awkward-names | corrupt-first | no-converter | fifos | relative-names |
+#                    output-too-large | disk-full
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -138,6 +139,32 @@ case $case_name in
     expect_clip "$home/concat:plain.avi|plain.mp4"
     [[ $(outputs) == "$(printf '%s\n' "concat:plain.avi|plain.mp4" plain.mp4 | LC_ALL=C sort)" ]] ||
       fail "unexpected files in the output folder: $(outputs)"
+    ;;
+
+  output-too-large)
+    # The converter may write only 8 KiB: ffmpeg reports the failed trailer and still exits
+    # 0, leaving a broken file. That file is no conversion.
+    make_clip "$inputs/clip.avi"
+    (cd "$work" && trap '' XFSZ && ulimit -f 8 && HOME=$home QT_QPA_PLATFORM=offscreen \
+      LC_ALL=C.UTF-8 XDG_RUNTIME_DIR=$work/runtime timeout --kill-after=5 "$run_limit" \
+      "$app/morvex" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    ((status == 1)) || fail "exit status $status, expected 1 for an output cut short"
+    ;;
+
+  disk-full)
+    # The same on a disk that really fills: a small file system of its own as the output
+    # folder. Mounting needs root; elsewhere the case is skipped.
+    make_clip "$inputs/clip.avi"
+    mkdir -p "$work/full"
+    if ! mount -t tmpfs -o size=12k tmpfs "$work/full" 2>/dev/null; then
+      echo "SKIP [$case_name]: cannot mount a small file system here"
+      exit 77
+    fi
+    trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+    printf '[morvex]\r\nDir=%s\r\n' "$work/full" >"$app/morvex.ini"
+    run_morvex "$inputs/clip.avi"
+    ((status == 1)) || fail "exit status $status, expected 1 for a full disk"
     ;;
 
   fifos)
