@@ -11,33 +11,15 @@
 #include <vector>
 
 #include "platform/command_split.h"
+#include "same_file_fakes.h"
 
 namespace morvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Sjis(std::string_view utf8) {
-  return CodePage::Cp932().FromUnicode(utf8);
-}
-
-class NoSameFile final : public SameFileTest {
-public:
-  bool Same(std::string_view, std::string_view) const override { return false; }
-};
-
-// Two spellings of one file, as a folder typed with a trailing slash or a link makes them.
-class LinkedPair final : public SameFileTest {
-public:
-  LinkedPair(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)) {}
-  bool Same(std::string_view x, std::string_view y) const override {
-    return (x == a_ && y == b_) || (x == b_ && y == a_);
-  }
-
-private:
-  std::string a_;
-  std::string b_;
-};
+using testing_support::LinkedPair;
+using testing_support::NoSameFile;
+using testing_support::Sjis;
 
 const NoSameFile kNoSameFile;
 
