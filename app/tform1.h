@@ -169,6 +169,7 @@ private:
   void SelectRunningRow(int row);
   void Kill() override;
   void ConverterEnded();
+  void ReportFailure(int row) const;
   void WaitForConverter();
   void WaitForVersionQuery();
 

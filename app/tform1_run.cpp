@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -175,9 +176,31 @@ void TForm1::ConverterEnded() {
   }();
   const int row = JvCreateProcess1->Tag();
   if (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode(),
-                             NativePath(running_output_, code_page_)) == RowVerdict::Failed)
+                             NativePath(running_output_, code_page_)) == RowVerdict::Failed) {
     files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+    if (run_mode_ == RunMode::Unattended) ReportFailure(row);
+  }
   if (run_wait_ != nullptr) run_wait_->quit();
+}
+
+void TForm1::ReportFailure(int row) const {
+  // Whoever started the program with files learns which one failed, and why.
+  QString reason = QString::fromLatin1(batch_->FatalMessage());
+  if (reason.isEmpty()) reason = FromAnsi(code_page_, batch_->LastLine()).trimmed();
+  if (reason.isEmpty()) {
+    switch (batch_->LastEvidence()) {
+      case ConversionEvidence::OutputMissing:
+        reason = QStringLiteral("出力ファイルがありません");
+        break;
+      case ConversionEvidence::OutputEmpty:
+        reason = QStringLiteral("出力ファイルが空です");
+        break;
+      default:
+        reason = QStringLiteral("終了コード %1").arg(JvCreateProcess1->LastExitCode());
+    }
+  }
+  std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QApplication::applicationName()),
+               files_->files().At(row).path.c_str(), qUtf8Printable(reason));
 }
 
 void TForm1::WaitForConverter() {

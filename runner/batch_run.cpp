@@ -4,6 +4,19 @@
 
 namespace morvex {
 
+namespace {
+
+// The converter's status line, rewritten in place while it works, and the empty text that
+// a portion ending with a line end delivers: neither says anything when it stops.
+bool IsProgressLine(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return true;
+  text.remove_prefix(start);
+  return text.starts_with("frame=") || text.starts_with("size=");
+}
+
+}  // namespace
+
 BatchRun::BatchRun(BatchMode mode, ConverterStarter& starter, const Clock& clock,
                    const CodePage& cp, SleepBlocker* awake)
     : mode_(mode), starter_(starter), clock_(clock), awake_(awake), tracker_(cp) {}
@@ -38,6 +51,7 @@ void BatchRun::StartRow(int row) {
   if (verdicts_.size() <= static_cast<std::size_t>(row)) verdicts_.resize(row + 1);
   verdicts_[row].reset();
   fatal_.Reset();
+  last_line_.clear();
   converter_running_ = true;
   try {
     starter_.Start(row);
@@ -51,6 +65,7 @@ void BatchRun::StartRow(int row) {
 
 ProgressDisplay BatchRun::OutputDelivered(std::string_view text, std::size_t unchangedPrefix) {
   fatal_.Take(text, unchangedPrefix);
+  if (!IsProgressLine(text)) last_line_.assign(text);
   return tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
   ConversionEvidence LastEvidence() const { return last_evidence_; }
   // The first fatal message the current row's converter printed; empty if none.
   std::string_view FatalMessage() const { return fatal_.FirstFatal(); }
+  // The last line the current row's converter printed that is not a progress line: where
+  // ffmpeg says why it stopped. Code-page bytes; empty if none.
+  const std::string& LastLine() const { return last_line_; }
   // The abort command: kills the converter and stops the run. Returns false, doing nothing,
   // when no converter is running.
   bool Abort();
@@ -118,6 +122,7 @@ private:
   SleepBlocker* awake_;
   ProgressTracker tracker_;
   FatalMessageScanner fatal_;
+  std::string last_line_;
   ConversionEvidence last_evidence_ = ConversionEvidence::Converted;
   bool under_way_ = false;
   bool converter_running_ = false;

@@ -111,6 +111,10 @@ case $case_name in
     run_morvex "$inputs/bad.avi" "$inputs/good.avi"
     ((status == 1)) || fail "exit status $status, expected 1 for a failed file"
     expect_clip "$home/good.mp4"
+    # The caller learns which file failed and what the converter said about it.
+    grep -qF "$inputs/bad.avi: $inputs/bad.avi: Invalid data found when processing input" \
+      "$work/stderr" || fail "the failure was not reported (stderr: $(cat "$work/stderr"))"
+    grep -q 'good.avi' "$work/stderr" && fail "a converted file was reported as failed"
     ;;
 
   no-converter)
@@ -150,6 +154,8 @@ case $case_name in
       "$app/morvex" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr"
     status=$?
     ((status == 1)) || fail "exit status $status, expected 1 for an output cut short"
+    grep -qF "$inputs/clip.avi: Error writing trailer" "$work/stderr" ||
+      fail "the failure was not reported (stderr: $(cat "$work/stderr"))"
     ;;
 
   disk-full)

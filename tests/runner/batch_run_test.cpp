@@ -154,6 +154,21 @@ TEST_F(BatchRunTest, EachRowIsWeighedOnItsOwnOutput) {
   EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Converted);
 }
 
+// Where the converter says why it stopped: its last line that is no progress line.
+TEST_F(BatchRunTest, KeepsTheConvertersLastWord) {
+  BatchRun run = MakeRun(BatchMode::Unattended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(2));
+  run.OutputDelivered("/v/bad.avi: Invalid data found when processing input");
+  run.OutputDelivered("");
+  run.OutputDelivered("frame=  1 fps=0.0 q=0.0 size=0kB time=00:00:00.00");
+  run.OutputDelivered("   ");
+  EXPECT_EQ(run.LastLine(), "/v/bad.avi: Invalid data found when processing input");
+  run.ConverterEnded(ConverterEnd::Exited, 1, written_);
+  run.StartRow(*run.NextRow(2));
+  EXPECT_EQ(run.LastLine(), "") << "the next row starts afresh";
+}
+
 TEST_F(BatchRunTest, AttendedRunEndsWithTheEndActionAndNeverFailsTheProcess) {
   BatchRun run = MakeRun(BatchMode::Attended);
   const RunEnding ending = RunRows(run, {{ConverterEnd::Exited, 1}, {ConverterEnd::Exited, 0}});
