@@ -1,4 +1,5 @@
 #include "platform/regular_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -22,19 +23,12 @@ namespace fs = std::filesystem;
 class ReadRegularFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Short: a socket's path must fit in sockaddr_un.
-    folder_ = fs::temp_directory_path() /
-              ("mvx-rf-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     // A call that waited on a pipe would hang the test run; the alarm ends it instead.
     ::alarm(20);
   }
   void TearDown() override {
     ::alarm(0);
     if (socket_ >= 0) ::close(socket_);
-    fs::remove_all(folder_);
   }
 
   fs::path Write(const std::string& name, const std::string& bytes) {
@@ -63,7 +57,8 @@ protected:
     return folder_ / name;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.Path();
   int socket_ = -1;
 };
 

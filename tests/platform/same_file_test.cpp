@@ -1,10 +1,10 @@
 #include "platform/same_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -22,15 +22,9 @@ std::string Ansi(const fs::path& path) {
 class SameFileOnDisk : public testing::Test {
 protected:
   void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("morvex-same-file-" + std::to_string(random()));
     fs::create_directories(root_ / "sub");
     Write(root_ / "clip.avi", "video");
     Write(root_ / "other.avi", "video");  // same content, still another file
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   static void Write(const fs::path& path, const std::string& content) {
@@ -39,7 +33,8 @@ protected:
 
   bool Same(const fs::path& a, const fs::path& b) const { return test_.Same(Ansi(a), Ansi(b)); }
 
-  fs::path root_;
+  ScratchFolder scratch_;
+  const fs::path root_ = scratch_.Path();
   DiskSameFileTest test_{CodePage::System()};
 };
 

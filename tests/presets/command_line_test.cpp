@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "platform/command_split.h"
 #include "same_file_fakes.h"
+#include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
@@ -188,15 +188,7 @@ TEST(MakeOutputPath, NeverNamesTheInputFileThroughAnotherSpelling) {
 
 class OnDisk : public testing::Test {
 protected:
-  void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("morvex-command-line-" + std::to_string(random()));
-    fs::create_directories(root_ / "sub");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void SetUp() override { fs::create_directories(root_ / "sub"); }
 
   static void Write(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -206,7 +198,8 @@ protected:
     return CodePage::System().FromUnicode(std::string(utf8.begin(), utf8.end()));
   }
 
-  fs::path root_;
+  ScratchFolder scratch_;
+  const fs::path root_ = scratch_.Path();
 };
 
 TEST_F(OnDisk, OutputNeverOverwritesTheInputFile) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include "platform/command_split.h"
 #include "same_file_fakes.h"
+#include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
@@ -202,16 +202,9 @@ TEST(OutputNames, TheCommandLineCarriesTheNumberedName) {
 #ifndef _WIN32
 class OnDiskNames : public testing::Test {
 protected:
-  void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("morvex-output-names-" + std::to_string(random()));
-    fs::create_directories(root_ / "in");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  fs::path root_;
+  void SetUp() override { fs::create_directories(root_ / "in"); }
+  ScratchFolder scratch_;
+  const fs::path root_ = scratch_.Path();
 };
 
 // Only what the run converts or writes counts: an old result beside it is replaced, and

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include "tests/support/utf16_bytes.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -175,10 +175,8 @@ TEST(ProfileReader, RepairsUnpairedSurrogatesInUtf16) {
 // A named pipe that nobody writes to, a device or a folder in place of setting.ini reads as
 // empty at once; waiting for a writer would stop the program's start for good.
 TEST(ProfileReader, WhatIsNoReadableRegularFileReadsAsEmpty) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("morvex_profile_reader_" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
+  const ScratchFolder scratch;
+  const std::filesystem::path& dir = scratch.Path();
   const std::filesystem::path file = dir / "setting.ini";
   {
     std::ofstream out(file, std::ios::binary);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include "platform/sleep_blocker.h"
 #include "runner/batch_run.h"
 #include "runner/end_action.h"
+#include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
@@ -55,14 +54,10 @@ protected:
   }
 
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("morvex-batch-run-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
     written_ = folder_ / "written.mp4";
     std::ofstream(written_) << "output";
     std::ofstream(folder_ / "empty.mp4");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // Runs every row to its converter's end as `rows` says; returns what the run reports.
   RunEnding RunRows(BatchRun& run, const std::vector<Row>& rows) {
@@ -79,7 +74,8 @@ protected:
   FakeStarter starter_;
   FixedClock clock_;
   FakeBlocker awake_;
-  std::filesystem::path folder_;
+  ScratchFolder scratch_;
+  const std::filesystem::path folder_ = scratch_.Path();
   std::filesystem::path written_;  // an output the converter wrote
 };
 

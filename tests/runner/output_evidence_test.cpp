@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "runner/output_lines.h"
+#include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
@@ -113,19 +113,13 @@ TEST(FatalMessageScanner, ResetForgetsThePreviousRun) {
 
 class OutputFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("morvex-evidence-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path Write(const fs::path& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
     return folder_ / name;
   }
 
-  fs::path folder_;
+  ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.Path();
 };
 
 // What ffmpeg left of each capture's run is a non-empty file: the exit status and the
