@@ -13,6 +13,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
+#include "platform/log_folder.h"
 #include "platform/native_path.h"
 #include "platform/power_requests.h"
 #include "platform/quit_signals.h"
@@ -96,6 +97,7 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   environment.power = windows.power.get();
   windows.awake = MakeSystemSleepBlocker();
   environment.awake = windows.awake.get();
+  environment.logFolder = DefaultLogFolder();
 
   windows.form1 = std::make_unique<TForm1>(environment);
   quit.Watch(windows.form1.get());

@@ -20,6 +20,7 @@
 #include "platform/qt_fonts.h"
 #include "platform/qt_text.h"
 #include "presets/profile_reader.h"
+#include "runner/converter_logs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "settings/user_settings.h"
@@ -72,7 +73,9 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
           run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended,
           static_cast<ConverterStarter&>(*this),
           environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
-          environment.awake)) {
+          environment.awake)),
+      clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
+      logs_(std::make_unique<ConverterLogs>(environment.logFolder)) {
   power_ = environment.power;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -92,6 +95,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   BuildControls();
   BuildMenu();
   BuildToolBar();
+  BuildRowMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(192, 108);
   FormCreate();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ namespace morvex {
 class DirectoryEdit;
 class FileListModel;
 class GradientProgressBar;
+class ConverterLogs;
+class ConverterLogWindow;
 class ProcessRunner;
 class PowerRequests;
 class SleepBlocker;
@@ -56,6 +59,8 @@ struct MainWindowEnvironment {
   // The settings, read before the window is made and written by their owner after it is
   // gone; the window saves its choices into them when it is destroyed.
   IniFileStorage* settings = nullptr;
+  // Where each row's converter output is logged; empty: nowhere.
+  std::filesystem::path logFolder;
 };
 
 // The main window: preset lists, output folder, end action, the file list and the progress
@@ -121,6 +126,10 @@ public:
   void JvCreateProcess2Read(const OutputDelivery& delivery);
   // What the user chose to happen after an attended run that went to its end.
   void PerformEndAction(int failures);
+  // The converter log of the row's last conversion in this session; empty when it has none.
+  std::filesystem::path RowLog(int row) const;
+  // Shows the row's log in the log window; false when the row has none.
+  bool ShowConverterLog(int row);
 
   // Controls, public so that the cores' adapters and the tests reach them by name.
   QToolBar* ToolBar1 = nullptr;
@@ -169,7 +178,14 @@ private:
   void SelectRunningRow(int row);
   void Kill() override;
   void ConverterEnded();
+  QString FailureReason() const;
   void ReportFailure(int row) const;
+  void BuildRowMenu();
+  void StartRowLog(int row, const BuiltCommandLine& built);
+  void EndRowLog(const QString& summary);
+  void DeleteRowLog(int row);
+  // The log folder as the completion message names it: empty when this run logged nothing.
+  std::string LogFolderForMessage() const;
   void WaitForConverter();
   void WaitForVersionQuery();
 
@@ -190,6 +206,14 @@ private:
   std::unique_ptr<OutputNames> run_outputs_;
   int listed_inputs_ = 0;
   std::string running_output_;  // code page: where the current row's converter writes
+  const Clock& clock_;
+  std::unique_ptr<ConverterLogs> logs_;
+  struct RowLogEntry {
+    std::filesystem::path path;
+    QString fileName;
+  };
+  std::vector<RowLogEntry> row_logs_;  // by row
+  ConverterLogWindow* log_window_ = nullptr;
   bool activated_ = false;
   bool closed_ = false;
   bool quitting_ = false;

@@ -156,6 +156,7 @@ void TForm1::D1Click() {
     for (const QModelIndex& index : selected) top = std::min(top, index.row());
   }
   files_->DeleteRow(top);
+  DeleteRowLog(top);
 }
 
 void TForm1::JvDragDrop1Drop(const QStringList& paths) {

@@ -11,7 +11,8 @@
 namespace morvex {
 
 void TForm1::PerformEndAction(int failures) {
-  const EndActionPlan plan = PlanEndAction(ComboBox3->currentIndex(), failures);
+  const EndActionPlan plan =
+      PlanEndAction(ComboBox3->currentIndex(), failures, LogFolderForMessage());
   switch (plan.kind) {
     case EndActionPlan::Kind::None:
       return;

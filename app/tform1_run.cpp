@@ -18,6 +18,7 @@
 #include "platform/native_path.h"
 #include "platform/qt_text.h"
 #include "platform/same_file.h"
+#include "runner/converter_logs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/run_outcome.h"
@@ -105,6 +106,7 @@ void TForm1::G1Click() {
   if (!batch_->Begin()) return;
   run_outputs_ = std::make_unique<OutputNames>(path_style_, code_page_);
   listed_inputs_ = 0;
+  logs_->BeginRun(clock_.CalendarSeconds());
 
   while (const std::optional<int> row = batch_->NextRow(files_->rowCount())) {
     files_->SetTime(*row, QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
@@ -144,7 +146,13 @@ void TForm1::Start(int row) {
   Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
   JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
   JvCreateProcess1->SetTag(row);
-  JvCreateProcess1->Run();
+  StartRowLog(row, built);
+  try {
+    JvCreateProcess1->Run();
+  } catch (const std::exception& error) {
+    EndRowLog(QString::fromUtf8(error.what()));
+    throw;
+  }
 }
 
 void TForm1::SelectRunningRow(int row) {
@@ -175,16 +183,24 @@ void TForm1::ConverterEnded() {
     }
   }();
   const int row = JvCreateProcess1->Tag();
-  if (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode(),
-                             NativePath(running_output_, code_page_)) == RowVerdict::Failed) {
-    files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
-    if (run_mode_ == RunMode::Unattended) ReportFailure(row);
+  switch (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode(),
+                                 NativePath(running_output_, code_page_))) {
+    case RowVerdict::Failed:
+      EndRowLog(QStringLiteral("失敗: ") + FailureReason());
+      files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+      if (run_mode_ == RunMode::Unattended) ReportFailure(row);
+      break;
+    case RowVerdict::Aborted:
+      EndRowLog(QStringLiteral("中断しました"));
+      break;
+    case RowVerdict::Converted:
+      EndRowLog(QStringLiteral("変換しました"));
+      break;
   }
   if (run_wait_ != nullptr) run_wait_->quit();
 }
 
-void TForm1::ReportFailure(int row) const {
-  // Whoever started the program with files learns which one failed, and why.
+QString TForm1::FailureReason() const {
   QString reason = QString::fromLatin1(batch_->FatalMessage());
   if (reason.isEmpty()) reason = FromAnsi(code_page_, batch_->LastLine()).trimmed();
   if (reason.isEmpty()) {
@@ -199,6 +215,12 @@ void TForm1::ReportFailure(int row) const {
         reason = QStringLiteral("終了コード %1").arg(JvCreateProcess1->LastExitCode());
     }
   }
+  return reason;
+}
+
+void TForm1::ReportFailure(int row) const {
+  // Whoever started the program with files learns which one failed, and why.
+  const QString reason = FailureReason();
   std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QApplication::applicationName()),
                files_->files().At(row).path.c_str(), qUtf8Printable(reason));
 }

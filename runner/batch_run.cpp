@@ -1,21 +1,9 @@
 #include "runner/batch_run.h"
 
 #include "platform/sleep_blocker.h"
+#include "runner/progress_line.h"
 
 namespace morvex {
-
-namespace {
-
-// The converter's status line, rewritten in place while it works, and the empty text that
-// a portion ending with a line end delivers: neither says anything when it stops.
-bool IsProgressLine(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return true;
-  text.remove_prefix(start);
-  return text.starts_with("frame=") || text.starts_with("size=");
-}
-
-}  // namespace
 
 BatchRun::BatchRun(BatchMode mode, ConverterStarter& starter, const Clock& clock,
                    const CodePage& cp, SleepBlocker* awake)

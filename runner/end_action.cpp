@@ -17,13 +17,14 @@ EndActionPlan Countdown(const char* heading, PowerAction power) {
 
 }  // namespace
 
-EndActionPlan PlanEndAction(int index, int failures) {
+EndActionPlan PlanEndAction(int index, int failures, std::string_view logFolder) {
   EndActionPlan plan;
   switch (static_cast<EndAction>(index)) {
     case EndAction::Nothing:
       plan.kind = EndActionPlan::Kind::Report;
       plan.warning = failures > 0;
       plan.text = failures > 0 ? CompletionWithFailuresText(failures) : "処理が終了しました";
+      if (failures > 0 && !logFolder.empty()) plan.text += "\n変換ログ: " + std::string(logFolder);
       return plan;
     case EndAction::Quit:
       plan.kind = EndActionPlan::Kind::Quit;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/power_requests.h"
 
@@ -25,7 +26,8 @@ struct EndActionPlan {
 };
 
 // The plan for the end-action list's item `index` (-1 or out of range: nothing) after a
-// run in which `failures` files could not be converted.
-EndActionPlan PlanEndAction(int index, int failures);
+// run in which `failures` files could not be converted. A message that tells of failures
+// also names `logFolder` (UTF-8), where the converter's logs say why, unless it is empty.
+EndActionPlan PlanEndAction(int index, int failures, std::string_view logFolder = {});
 
 }  // namespace morvex

@@ -59,6 +59,7 @@ QString ProcessRunner::Decode(std::string_view bytes) const {
 void ProcessRunner::TakeOutput() {
   if (process_ == nullptr) return;
   const QByteArray bytes = process_->readAllStandardOutput();
+  if (!bytes.isEmpty()) emit Arrived(bytes);
   assembler_.FeedAvailable(std::string_view(bytes.constData(), bytes.size()));
 }
 

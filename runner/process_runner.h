@@ -62,6 +62,8 @@ public:
   QString Decode(std::string_view bytes) const;
 
 signals:
+  // Bytes as the process wrote them, before any line is made of them.
+  void Arrived(const QByteArray& bytes);
   // One delivered text, still in the code page; valid only during the call.
   void Read(const morvex::OutputDelivery& delivery);
   // The state went back to ready.

@@ -320,8 +320,15 @@ private slots:
                qPrintable(name + QStringLiteral(": ") + Describe(made)));
     }
     QCOMPARE(dialogs_.messages.size(), 1);
+    // The message also says where the logs are, and the broken file's log says why.
+    const QString logs = QString::fromStdString(form->RowLog(1).parent_path().string());
     QCOMPARE(dialogs_.messages.constFirst().text,
-             QString::fromStdString(CompletionWithFailuresText(1)));
+             QString::fromStdString(CompletionWithFailuresText(1)) +
+                 QStringLiteral("\n変換ログ: ") + logs);
+    QFile log(QString::fromStdString(form->RowLog(1).string()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray said = log.readAll();
+    QVERIFY2(said.contains("Invalid data found when processing input"), said.constData());
     QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
     QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Warning);
     VerifyProgressLineIdle(*form);

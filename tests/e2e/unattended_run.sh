@@ -4,7 +4,7 @@
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE             awkward-names | corrupt-first | no-converter | fifos | relative-names |
-#                    output-too-large | disk-full
+#                    output-too-large | disk-full | log-trouble
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -57,8 +57,8 @@ make_clip() {
 # Runs morvex with the given files; sets $status and leaves its error stream in $work/stderr.
 run_morvex() {
   (cd "$work" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
-    XDG_RUNTIME_DIR=$work/runtime timeout --kill-after=5 "$run_limit" "$app/morvex" "$@") \
-    >"$work/stdout" 2>"$work/stderr"
+    XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=${state_home:-} \
+    timeout --kill-after=5 "$run_limit" "$app/morvex" "$@") >"$work/stdout" 2>"$work/stderr"
   status=$?
   if ((status == 124 || status == 137)); then
     sed 's/^/  morvex: /' "$work/stderr" >&2
@@ -115,6 +115,39 @@ case $case_name in
     grep -qF "$inputs/bad.avi: $inputs/bad.avi: Invalid data found when processing input" \
       "$work/stderr" || fail "the failure was not reported (stderr: $(cat "$work/stderr"))"
     grep -q 'good.avi' "$work/stderr" && fail "a converted file was reported as failed"
+    # Each file's log holds what the converter said, and how the file ended.
+    logs=$home/.local/state/morvex/logs
+    bad_log=$(find "$logs" -name '*_001_bad.avi.log') || fail "no log folder at $logs"
+    good_log=$(find "$logs" -name '*_002_good.avi.log')
+    [[ -f $bad_log && -f $good_log ]] || fail "missing logs: $(ls -A "$logs")"
+    grep -qF 'Invalid data found when processing input' "$bad_log" ||
+      fail "the failed file's log lacks the converter's error: $(cat "$bad_log")"
+    tail -n 1 "$bad_log" | grep -qF 'morvex: 失敗: ' || fail "the log does not end with the failure"
+    tail -n 1 "$good_log" | grep -qxF 'morvex: 変換しました' || fail "the log does not end with the success"
+    ;;
+
+  log-trouble)
+    # The logs cannot be written: their folder cannot be made, or its disk is full. The
+    # files are converted all the same, and nothing says otherwise.
+    make_clip "$inputs/clip.avi"
+    printf 'not a folder' >"$work/state-file"
+    state_home=$work/state-file/state
+    run_morvex "$inputs/clip.avi"
+    ((status == 0)) || fail "exit status $status with an unmakable log folder (stderr: $(cat "$work/stderr"))"
+    expect_clip "$home/clip.mp4"
+    rm -f "$home/clip.mp4"
+    mkdir -p "$work/state"
+    if ! mount -t tmpfs -o size=8k tmpfs "$work/state" 2>/dev/null; then
+      echo "PASS [$case_name] (a full log disk not tried: cannot mount a small file system here)"
+      exit 0
+    fi
+    trap 'umount "$work/state" 2>/dev/null; rm -rf "$work"' EXIT
+    mkdir -p "$work/state/morvex/logs"
+    head -c 1M /dev/zero >"$work/state/filler" 2>/dev/null
+    state_home=$work/state
+    run_morvex "$inputs/clip.avi"
+    ((status == 0)) || fail "exit status $status with a full log disk (stderr: $(cat "$work/stderr"))"
+    expect_clip "$home/clip.mp4"
     ;;
 
   no-converter)

@@ -320,6 +320,7 @@ TEST(EndActionPlanTest, EachItemOfTheList) {
   struct Case {
     int index;
     int failures;
+    std::string logFolder;
     EndActionPlan::Kind kind;
     std::string text;
     bool warning;
@@ -328,19 +329,25 @@ TEST(EndActionPlanTest, EachItemOfTheList) {
   };
   using K = EndActionPlan::Kind;
   const Case cases[] = {
-      {0, 0, K::Report, "処理が終了しました", false, PowerAction::PowerOff, false},
-      {0, 2, K::Report, "処理が終了しました\n変換できなかったファイル: 2 個", true,
+      {0, 0, "", K::Report, "処理が終了しました", false, PowerAction::PowerOff, false},
+      {0, 2, "", K::Report, "処理が終了しました\n変換できなかったファイル: 2 個", true,
        PowerAction::PowerOff, false},
-      {1, 0, K::Quit, "", false, PowerAction::PowerOff, false},
-      {2, 0, K::Countdown, "シャットダウンします", false, PowerAction::PowerOff, true},
-      {3, 1, K::Countdown, "スタンバイします", false, PowerAction::Suspend, false},
-      {4, 0, K::Countdown, "休止します", false, PowerAction::Hibernate, false},
-      {-1, 0, K::None, "", false, PowerAction::PowerOff, false},
-      {5, 0, K::None, "", false, PowerAction::PowerOff, false},
+      // The logs say why, so a message about failures tells where they are; one about
+      // success does not.
+      {0, 1, "/home/u/ログ", K::Report,
+       "処理が終了しました\n変換できなかったファイル: 1 個\n変換ログ: /home/u/ログ", true,
+       PowerAction::PowerOff, false},
+      {0, 0, "/home/u/ログ", K::Report, "処理が終了しました", false, PowerAction::PowerOff, false},
+      {1, 0, "", K::Quit, "", false, PowerAction::PowerOff, false},
+      {2, 0, "", K::Countdown, "シャットダウンします", false, PowerAction::PowerOff, true},
+      {3, 1, "/l", K::Countdown, "スタンバイします", false, PowerAction::Suspend, false},
+      {4, 0, "", K::Countdown, "休止します", false, PowerAction::Hibernate, false},
+      {-1, 0, "", K::None, "", false, PowerAction::PowerOff, false},
+      {5, 0, "", K::None, "", false, PowerAction::PowerOff, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << ", failures " << c.failures);
-    const EndActionPlan plan = PlanEndAction(c.index, c.failures);
+    const EndActionPlan plan = PlanEndAction(c.index, c.failures, c.logFolder);
     EXPECT_EQ(plan.kind, c.kind);
     EXPECT_EQ(plan.text, c.text);
     EXPECT_EQ(plan.warning, c.warning);

@@ -46,6 +46,7 @@ inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs&
   environment.pathStyle = PathStyle::Posix;
   environment.dialogs = &dialogs;
   environment.clock = &TestClock();
+  environment.logFolder = (folder + QStringLiteral("/logs")).toStdString();
   return environment;
 }
 

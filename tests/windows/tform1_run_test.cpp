@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include "recording_dialogs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
+#include "runner/log_window.h"
 #include "settings/tform6.h"
 
 using namespace morvex;
@@ -34,7 +37,7 @@ printf 'frame=1 time=00:00:01.00 bitrate=1\r' >&2
 case "$2" in *slow*) exec sleep 30 ;; esac
 case "$2" in *crash*) kill -9 $$ ;; esac
 printf 'frame=2 time=00:00:04.00 bitrate=1\r' >&2
-case "$2" in *bad*) exit 1 ;; esac
+case "$2" in *bad*) printf '%s: Invalid data found when processing input\n' "$2" >&2; exit 1 ;; esac
 case "$2" in *silent*) exit 0 ;; esac
 for output; do :; done
 printf 'converted' > "$output"
@@ -131,7 +134,9 @@ private slots:
     QVERIFY(!times[1].contains(QStringLiteral("失敗")));
     QVERIFY2(times[2].endsWith(QStringLiteral("失敗")), qPrintable(times[2]));
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Warning);
-    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました\n変換できなかったファイル: 2 個"));
+    QCOMPARE(LastMessage(),
+             QStringLiteral("処理が終了しました\n変換できなかったファイル: 2 個\n変換ログ: ") +
+                 Path(QStringLiteral("logs")));
 
     // A second run does not stack the marks.
     form->G1Click();
@@ -162,6 +167,71 @@ private slots:
     for (const char* name : {"clip.mp4", "clip (2).mp4", "holiday (2).mp4", "holiday.mp4.mp4"})
       QVERIFY2(QFile::exists(Path(QString::fromUtf8(name))), name);
     QCOMPARE(folder_->Read(QStringLiteral("holiday.mp4")), QByteArray("the user's original"));
+  }
+
+  // Every row's converter output is kept in a log of its own, which opens from the row.
+  void eachRowsLogOpensFromItsRow() {
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/good.avi"), QStringLiteral("/v/bad.avi")});
+    form->show();
+    form->G1Click();
+    const QString good = QString::fromStdString(form->RowLog(0).string());
+    const QString bad = QString::fromStdString(form->RowLog(1).string());
+    QVERIFY(good.startsWith(Path(QStringLiteral("logs/"))));
+    QVERIFY2(good.endsWith(QStringLiteral("_001_good.avi.log")), qPrintable(good));
+    QVERIFY2(bad.endsWith(QStringLiteral("_002_bad.avi.log")), qPrintable(bad));
+    QFile log(bad);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    // The command as it ran, everything the converter said, and how the row ended.
+    QVERIFY2(text.startsWith(QStringLiteral("\"%1\" ").arg(Path(QStringLiteral("ffmpeg")))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("frame=1 time=00:00:01.00 bitrate=1\rframe=2")),
+             qPrintable(text));
+    const QString reason = QStringLiteral("/v/bad.avi: Invalid data found when processing input");
+    QVERIFY2(text.endsWith(QStringLiteral(": 失敗: %1\n").arg(reason)), qPrintable(text));
+
+    // The row's menu shows it, as a console would have shown it.
+    QStringList items;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions())
+        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+      if (!menu->actions().isEmpty()) menu->actions().constFirst()->trigger();
+      menu->close();
+    });
+    const QRect cell = form->StringGrid1->visualRect(form->StringGrid1->model()->index(1, 0));
+    emit form->StringGrid1->customContextMenuRequested(cell.center());
+    QCOMPARE(items, QStringList{QStringLiteral("変換ログを表示")});
+    auto* window = form->findChild<ConverterLogWindow*>();
+    QVERIFY(window != nullptr && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("変換ログ - bad.avi"));
+    const QString shown = window->Memo1->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("frame=2 time=00:00:04.00 bitrate=1")),
+             qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("frame=1")), qPrintable(shown));  // replaced
+    QVERIFY(shown.contains(reason));
+
+    // The log goes with its file when a row above leaves the list; a new file has none.
+    form->StringGrid1->setCurrentIndex(form->StringGrid1->model()->index(0, 0));
+    form->D1Click();
+    QCOMPARE(QString::fromStdString(form->RowLog(0).string()), bad);
+    form->AddFiles({QStringLiteral("/v/new.avi")});
+    QVERIFY(form->RowLog(1).empty());
+    QVERIFY(!form->ShowConverterLog(1));
+  }
+
+  // A log folder that cannot be made, or a full disk, costs the logs and nothing else.
+  void logsThatCannotBeWrittenNeverStopARun() {
+    QVERIFY(folder_->Write(QStringLiteral("logs"), "a file where the log folder should be"));
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/bad.avi")});
+    form->G1Click();
+    QCOMPARE(Calls().size(), 2);
+    QVERIFY(QFile::exists(Path(QStringLiteral("a.mp4"))));
+    QVERIFY(form->RowLog(0).empty());
+    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました\n変換できなかったファイル: 1 個"));
   }
 
   void missingConverterIsReportedAndNothingRuns() {

@@ -1,0 +1,23 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/log_folder.h"
+
+namespace morvex {
+
+std::filesystem::path LogFolderUnder(const char*, const char*) {
+  return {};
+}
+
+std::filesystem::path DefaultLogFolder() {
+  const DWORD needed = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring value(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  value.resize(length);
+  return std::filesystem::path(value) / L"morvex" / L"logs";
+}
+
+}  // namespace morvex

@@ -1,0 +1,44 @@
+#include "runner/log_text.h"
+
+#include <optional>
+
+#include "runner/progress_line.h"
+
+namespace morvex {
+
+std::string LogAsShown(std::string_view bytes) {
+  std::string shown;
+  // A progress line waits until the next line shows whether it was replaced.
+  std::optional<std::string_view> pending;
+  const auto take = [&](std::string_view line, bool endedByCr) {
+    if (endedByCr && line.empty()) return;
+    const bool progress = !line.empty() && IsProgressLine(line);
+    if (pending && !progress) {
+      shown += *pending;
+      shown += '\n';
+    }
+    pending.reset();
+    if (progress) {
+      pending = line;
+      return;
+    }
+    shown += line;
+    shown += '\n';
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n' && bytes[i] != '\r') continue;
+    const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+    take(bytes.substr(start, i - start), bytes[i] == '\r' && !crlf);
+    if (crlf) ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) take(bytes.substr(start), false);
+  if (pending) {
+    shown += *pending;
+    shown += '\n';
+  }
+  return shown;
+}
+
+}  // namespace morvex

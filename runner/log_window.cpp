@@ -1,0 +1,61 @@
+#include "runner/log_window.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "platform/qt_fonts.h"
+#include "platform/regular_file.h"
+#include "runner/log_text.h"
+
+namespace morvex {
+
+namespace {
+
+// Hours of a converter's progress lines stay far below this.
+constexpr std::size_t kMaxShownLogBytes = 64U << 20U;
+
+}  // namespace
+
+ConverterLogWindow::ConverterLogWindow(const CodePage& codePage, QWidget* parent)
+    : QDialog(parent), code_page_(codePage) {
+  setObjectName(QStringLiteral("ConverterLogWindow"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMaximizeButtonHint);
+  resize(720, 450);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setFont(FixedGothic(15));
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Memo1);
+}
+
+void ConverterLogWindow::ShowLog(const std::filesystem::path& path, const QString& fileName) {
+  setWindowTitle(QStringLiteral("変換ログ - %1").arg(fileName));
+  const RegularFile log = ReadRegularFile(path, kMaxShownLogBytes);
+  const QString where = QString::fromStdString(code_page_.ToUnicode(path.string()));
+  switch (log.status) {
+    case RegularFileStatus::Read:
+      Memo1->setPlainText(QString::fromStdString(code_page_.ToUnicode(LogAsShown(log.bytes))));
+      break;
+    case RegularFileStatus::Missing:
+      Memo1->setPlainText(QStringLiteral("ログがありません: %1").arg(where));
+      break;
+    case RegularFileStatus::TooLarge:
+      Memo1->setPlainText(QStringLiteral("ログが大きすぎて表示できません: %1").arg(where));
+      break;
+    case RegularFileStatus::Unreadable:
+      Memo1->setPlainText(QStringLiteral("ログを読めません: %1").arg(where));
+      break;
+  }
+  Memo1->moveCursor(QTextCursor::End);
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace morvex

@@ -1,0 +1,71 @@
+// Log files are always new files, and a failing disk ends the writing quietly.
+
+#include "platform/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/log_folder.h"
+#include "tests/support/scratch_folder.h"
+
+namespace morvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LogFile, IsAlwaysANewFile) {
+  ScratchFolder scratch;
+  const fs::path path = scratch.Path() / "a.log";
+  {
+    const auto log = LogFile::CreateNew(path);
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->Append("one "));
+    EXPECT_TRUE(log->Append(std::string(100000, 'x')));
+  }
+  EXPECT_EQ(Read(path).size(), 100004U);
+  // Never opened again, nor through a folder that is not there.
+  EXPECT_EQ(LogFile::CreateNew(path), nullptr);
+  EXPECT_EQ(LogFile::CreateNew(scratch.Path() / "missing" / "b.log"), nullptr);
+  EXPECT_EQ(Read(path).size(), 100004U);
+}
+
+#ifndef _WIN32
+TEST(LogFile, ALinkInItsPlaceIsRefusedEvenWhenItLeadsNowhere) {
+  ScratchFolder scratch;
+  const fs::path target = scratch.Path() / "target";
+  fs::create_symlink(target, scratch.Path() / "dangling.log");
+  EXPECT_EQ(LogFile::CreateNew(scratch.Path() / "dangling.log"), nullptr);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(LogFolder, FollowsTheStateHomeOrTheHomeFolder) {
+  const struct {
+    const char* state;
+    const char* home;
+    fs::path folder;
+  } cases[] = {
+      {"/s", "/h", "/s/morvex/logs"},
+      {nullptr, "/h", "/h/.local/state/morvex/logs"},
+      {"", "/h", "/h/.local/state/morvex/logs"},
+      {"relative/state", "/h", "/h/.local/state/morvex/logs"},
+      {nullptr, nullptr, ""},
+      {nullptr, "relative", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LogFolderUnder(c.state, c.home), c.folder)
+        << (c.state ? c.state : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace morvex
