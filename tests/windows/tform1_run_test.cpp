@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -29,8 +30,9 @@ namespace {
 
 // Stands in for the converter: notes its arguments, prints a duration and two progress
 // lines, writes its output, and behaves by the input's name: "bad" fails, "slow" waits to
-// be killed, "crash" dies of a signal, "silent" exits 0 without writing anything.
-const char kFakeConverter[] = R"(#!/bin/sh
+// be killed, "crash" dies of a signal, "silent" exits 0 without writing anything,
+// "vanish" removes the output folder first and says it succeeded all the same.
+const char kFakeConverter[] = R"sh(#!/bin/sh
 printf '%s\n' "$2" >> "$(dirname "$0")/calls.log"
 printf '  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
 printf 'frame=1 time=00:00:01.00 bitrate=1\r' >&2
@@ -40,9 +42,10 @@ printf 'frame=2 time=00:00:04.00 bitrate=1\r' >&2
 case "$2" in *bad*) printf '%s: Invalid data found when processing input\n' "$2" >&2; exit 1 ;; esac
 case "$2" in *silent*) exit 0 ;; esac
 for output; do :; done
+case "$2" in *vanish*) rm -rf "$(dirname "$output")" ;; esac
 printf 'converted' > "$output"
 exit 0
-)";
+)sh";
 
 }  // namespace
 
@@ -232,6 +235,24 @@ private slots:
     QVERIFY(QFile::exists(Path(QStringLiteral("a.mp4"))));
     QVERIFY(form->RowLog(0).empty());
     QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました\n変換できなかったファイル: 1 個"));
+  }
+
+  // The output folder is removed in the middle of a run: the converter still says it
+  // succeeded, but no row without an output counts as converted.
+  void anOutputFolderThatVanishesFailsTheRowsLeft() {
+    auto form = MakeForm();
+    const QString out = Path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    form->JvDirectoryEdit1->setText(out);
+    form->AddFiles(
+        {QStringLiteral("/v/a.avi"), QStringLiteral("/v/vanish.avi"), QStringLiteral("/v/c.avi")});
+    form->G1Click();
+    QCOMPARE(Calls().size(), 3);
+    const QStringList times = GridColumn(*form, 1);
+    QVERIFY2(!times[0].contains(QStringLiteral("失敗")), qPrintable(times[0]));
+    QVERIFY2(times[1].endsWith(QStringLiteral("失敗")), qPrintable(times[1]));
+    QVERIFY2(times[2].endsWith(QStringLiteral("失敗")), qPrintable(times[2]));
+    QVERIFY(LastMessage().contains(QStringLiteral("変換できなかったファイル: 2 個")));
   }
 
   void missingConverterIsReportedAndNothingRuns() {
