@@ -5,22 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/log_folder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(LogFile, IsAlwaysANewFile) {
   ScratchFolder scratch;
@@ -31,11 +25,11 @@ TEST(LogFile, IsAlwaysANewFile) {
     EXPECT_TRUE(log->Append("one "));
     EXPECT_TRUE(log->Append(std::string(100000, 'x')));
   }
-  EXPECT_EQ(Read(path).size(), 100004U);
+  EXPECT_EQ(ReadFileBytes(path).size(), 100004U);
   // Never opened again, nor through a folder that is not there.
   EXPECT_EQ(LogFile::CreateNew(path), nullptr);
   EXPECT_EQ(LogFile::CreateNew(scratch.Path() / "missing" / "b.log"), nullptr);
-  EXPECT_EQ(Read(path).size(), 100004U);
+  EXPECT_EQ(ReadFileBytes(path).size(), 100004U);
 }
 
 #ifndef _WIN32

@@ -6,29 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/local_time.h"
 #include "runner/log_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace morvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
@@ -37,18 +28,24 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// A moment whose local time is known whatever the time zone: the stamp is made from it.
-std::string StampOf(std::int64_t seconds) {
-  const LocalTime t = LocalTimeOf(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
+// 2026-12-12 12:00:00 in UTC, the time zone these tests run in.
+constexpr std::int64_t kNoon = 1797076800;
+const std::string kNoonRun = "20261212-120000";
 
-constexpr std::int64_t kNoon = 1797076800;  // 2026-12-12, about noon
+class ConverterLogsTest : public testing::Test {
+protected:
+  void SetUp() override {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
+    setenv("TZ", "UTC0", 1);
+    tzset();
+#endif
+  }
+};
 
-TEST(ConverterLogs, EachRowLogsItsCommandOutputAndEnd) {
+TEST_F(ConverterLogsTest, EachRowLogsItsCommandOutputAndEnd) {
   ScratchFolder scratch;
   const fs::path folder = scratch.Path() / "state" / "morvex" / "logs";
   ConverterLogs logs(folder);
@@ -63,27 +60,27 @@ TEST(ConverterLogs, EachRowLogsItsCommandOutputAndEnd) {
   logs.EndRow("morvex: failed");
 
   EXPECT_TRUE(logs.RunLogged());
-  const std::string run = StampOf(kNoon);
+  const std::string& run = kNoonRun;
   EXPECT_EQ(first, folder / (run + "_001_holiday clip.avi.log"));
   fs::path secondName = folder / (run + "_012_");
   secondName += fs::path(u8"表.avi.log");
   EXPECT_EQ(second, secondName);
-  EXPECT_EQ(Read(first), "ffmpeg -i x y\n\nframe=1\rframe=2\rdone\n\nmorvex: converted\n");
-  EXPECT_EQ(Read(second), "ffmpeg -i z w\n\n\nmorvex: failed\n");
+  EXPECT_EQ(ReadFileBytes(first), "ffmpeg -i x y\n\nframe=1\rframe=2\rdone\n\nmorvex: converted\n");
+  EXPECT_EQ(ReadFileBytes(second), "ffmpeg -i z w\n\n\nmorvex: failed\n");
   // Output after a row's end belongs to no log.
   logs.Append("late");
-  EXPECT_EQ(Read(second), "ffmpeg -i z w\n\n\nmorvex: failed\n");
+  EXPECT_EQ(ReadFileBytes(second), "ffmpeg -i z w\n\n\nmorvex: failed\n");
 }
 
 #ifndef _WIN32
-TEST(ConverterLogs, NamesKeepTheInputsBytesAndStayShort) {
+TEST_F(ConverterLogsTest, NamesKeepTheInputsBytesAndStayShort) {
   ScratchFolder scratch;
   ConverterLogs logs(scratch.Path());
   logs.BeginRun(kNoon);
   // Shift-JIS bytes that are no UTF-8: the log's name keeps them as they are.
   const std::string shiftJis = "\x93\xae\x89\xe6.avi";
   EXPECT_EQ(logs.StartRow(0, "/v/" + shiftJis, "c").filename().string(),
-            StampOf(kNoon) + "_001_" + shiftJis + ".log");
+            kNoonRun + "_001_" + shiftJis + ".log");
   // A name near the system's limit is cut, never in the middle of a character.
   std::string longName;
   for (int i = 0; i < 80; ++i) longName += "表";
@@ -91,36 +88,35 @@ TEST(ConverterLogs, NamesKeepTheInputsBytesAndStayShort) {
   ASSERT_FALSE(cut.empty());
   const std::string name = cut.filename().string();
   EXPECT_LE(name.size(), 255U);
-  const std::string kept =
-      name.substr(StampOf(kNoon).size() + 5, name.size() - StampOf(kNoon).size() - 9);
+  const std::string kept = name.substr(kNoonRun.size() + 5, name.size() - kNoonRun.size() - 9);
   EXPECT_EQ(kept.size() % 3, 0U) << kept;
   EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
 }
 
-TEST(ConverterLogs, ALinkPlantedAtTheNameIsNeverWrittenThrough) {
+TEST_F(ConverterLogsTest, ALinkPlantedAtTheNameIsNeverWrittenThrough) {
   ScratchFolder scratch;
   const fs::path victim = scratch.Path() / "victim";
-  Write(victim, "precious");
+  WriteFileBytes(victim, "precious");
   const fs::path folder = scratch.Path() / "logs";
   fs::create_directories(folder);
   ConverterLogs logs(folder);
   logs.BeginRun(kNoon);
-  const std::string run = StampOf(kNoon);
+  const std::string& run = kNoonRun;
   fs::create_symlink(victim, folder / (run + "_001_a.avi.log"));
 
   const fs::path log = logs.StartRow(0, "/v/a.avi", "command");
   logs.Append("output");
   logs.EndRow("end");
   EXPECT_EQ(log, folder / (run + "_001_a.avi~2.log"));
-  EXPECT_EQ(Read(victim), "precious");
-  EXPECT_EQ(Read(log), "command\n\noutput\nend\n");
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+  EXPECT_EQ(ReadFileBytes(log), "command\n\noutput\nend\n");
 }
 #endif
 
-TEST(ConverterLogs, NothingToLogNeverStopsARun) {
+TEST_F(ConverterLogsTest, NothingToLogNeverStopsARun) {
   ScratchFolder scratch;
   // A folder that cannot be made: a file stands where a folder on its way should be.
-  Write(scratch.Path() / "state", "not a folder");
+  WriteFileBytes(scratch.Path() / "state", "not a folder");
   for (const fs::path& folder : {fs::path(), scratch.Path() / "state" / "logs"}) {
     SCOPED_TRACE(folder.string());
     ConverterLogs logs(folder);
@@ -132,7 +128,7 @@ TEST(ConverterLogs, NothingToLogNeverStopsARun) {
   }
 }
 
-TEST(ConverterLogs, TheFolderKeepsTheNewestRunsAndNothingElseIsTouched) {
+TEST_F(ConverterLogsTest, TheFolderKeepsTheNewestRunsAndNothingElseIsTouched) {
   ScratchFolder scratch;
   const fs::path folder = scratch.Path();
   // 60 earlier runs, from 2020-01-01 on, some of two rows, some in the same second.
@@ -141,12 +137,12 @@ TEST(ConverterLogs, TheFolderKeepsTheNewestRunsAndNothingElseIsTouched) {
     std::string run = "20200101-" + std::to_string(100000 + i / 3);
     if (i % 3 != 0) run += "-" + std::to_string(i % 3 == 1 ? 2 : 10);
     runs.push_back(run);
-    Write(folder / (run + "_001_a.avi.log"), "log");
-    if (i % 2 == 0) Write(folder / (run + "_002_b.avi.log"), "log");
+    WriteFileBytes(folder / (run + "_001_a.avi.log"), "log");
+    if (i % 2 == 0) WriteFileBytes(folder / (run + "_002_b.avi.log"), "log");
   }
   const std::set<std::string> foreign = {"notes.txt", "20200101-100000.log", "x_001_a.log",
                                          "20200101-100000_abc_a.log", "20200101-99_001_a.log"};
-  for (const std::string& name : foreign) Write(folder / name, "mine");
+  for (const std::string& name : foreign) WriteFileBytes(folder / name, "mine");
   fs::create_directory(folder / "20200101-000000_001_folder.log");
 
   ConverterLogs logs(folder);
@@ -162,7 +158,7 @@ TEST(ConverterLogs, TheFolderKeepsTheNewestRunsAndNothingElseIsTouched) {
     (run.empty() ? others : keptRuns).insert(run.empty() ? name : run);
   }
   std::set<std::string> expected(runs.begin() + 11, runs.end());
-  expected.insert(StampOf(kNoon));
+  expected.insert(kNoonRun);
   EXPECT_EQ(keptRuns, expected);
   // Within a second "-10" came after "-2", so it is "-2" that went first.
   EXPECT_FALSE(keptRuns.count("20200101-100003-2"));
@@ -174,7 +170,7 @@ TEST(ConverterLogs, TheFolderKeepsTheNewestRunsAndNothingElseIsTouched) {
   EXPECT_TRUE(fs::exists(folder / (runs[58] + "_002_b.avi.log")));
 }
 
-TEST(ConverterLogs, RunsOfTheSameSecondKeepTheirOwnNames) {
+TEST_F(ConverterLogsTest, RunsOfTheSameSecondKeepTheirOwnNames) {
   ScratchFolder scratch;
   ConverterLogs first(scratch.Path());
   ConverterLogs second(scratch.Path());
@@ -182,8 +178,8 @@ TEST(ConverterLogs, RunsOfTheSameSecondKeepTheirOwnNames) {
   const fs::path a = first.StartRow(0, "/v/a.avi", "c");
   second.BeginRun(kNoon);
   const fs::path b = second.StartRow(0, "/v/a.avi", "c");
-  EXPECT_EQ(LogRunOf(a.filename()), StampOf(kNoon));
-  EXPECT_EQ(LogRunOf(b.filename()), StampOf(kNoon) + "-2");
+  EXPECT_EQ(LogRunOf(a.filename()), kNoonRun);
+  EXPECT_EQ(LogRunOf(b.filename()), kNoonRun + "-2");
 }
 
 TEST(LogAsShown, KeepsEveryLineButTheReplacedProgress) {
