@@ -50,7 +50,7 @@ fi
 
 make_clip() {
   "$runnable/ffmpeg" -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 \
-    -f lavfi -i sine=frequency=440 -t 1 -shortest -y "$1"
+    -f lavfi -i sine=frequency=440 -t 1 -shortest -f avi -y "$1"
   [[ -s $1 ]] || fail "ffmpeg could not make the test clip $1"
 }
 
@@ -163,19 +163,24 @@ case $case_name in
   relative-names)
     # Names given relative to the folder the program was started in: each means the file
     # of that name there. "-" names no file (the converter must not read its standard
-    # input instead) and a file named like a protocol is converted as the file it is.
-    make_clip "$inputs/plain.avi"
-    make_clip "$inputs/concat:plain.avi|plain.avi"
+    # input instead); names like an option, a pipe or a protocol, with a leading blank or
+    # a line end, are converted as the files they are.
+    names=(plain.avi "concat:plain.avi|plain.avi" -i pipe:0 file:x.avi " lead.avi"
+      $'new\nline.avi')
+    for name in "${names[@]}"; do make_clip "$inputs/$name"; done
     (cd "$inputs" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
       XDG_RUNTIME_DIR=$work/runtime timeout --kill-after=5 "$run_limit" "$app/morvex" \
-      plain.avi - "concat:plain.avi|plain.avi") >"$work/stdout" 2>"$work/stderr" </dev/null
+      plain.avi - "${names[@]:1}") >"$work/stdout" 2>"$work/stderr" </dev/null
     status=$?
     ((status != 124 && status != 137)) || fail "morvex did not end within $run_limit s"
     ((status == 1)) || fail "exit status $status, expected 1: \"-\" names no file"
-    expect_clip "$home/plain.mp4"
-    expect_clip "$home/concat:plain.avi|plain.mp4"
-    [[ $(outputs) == "$(printf '%s\n' "concat:plain.avi|plain.mp4" plain.mp4 | LC_ALL=C sort)" ]] ||
-      fail "unexpected files in the output folder: $(outputs)"
+    for output in plain.mp4 "concat:plain.avi|plain.mp4" -i.mp4 pipe:0.mp4 file:x.mp4 \
+      " lead.mp4" $'new\nline.mp4'; do
+      expect_clip "$home/$output"
+    done
+    made=$(find "$home" -mindepth 1 -maxdepth 1 ! -name '.*' -printf x | wc -c)
+    ((made == 7)) || fail "$made outputs instead of 7: $(outputs)"
+    grep -qF "$inputs/-: " "$work/stderr" || fail "\"-\" was not reported (stderr: $(cat "$work/stderr"))"
     ;;
 
   output-too-large)
