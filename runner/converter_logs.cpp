@@ -53,7 +53,11 @@ std::filesystem::path RowLogName(const std::string& run, int row,
   std::snprintf(number, sizeof number, "_%03d_", row + 1);
   Native name = std::filesystem::path(run + number).native();
   name += Shortened(input.filename().native());
-  if (attempt > 1) name += std::filesystem::path("~" + std::to_string(attempt)).native();
+  if (attempt > 1) {
+    std::string again = "~";
+    again += std::to_string(attempt);
+    name += std::filesystem::path(again).native();
+  }
   name += std::filesystem::path(".log").native();
   return name;
 }
