@@ -1,7 +1,5 @@
 #include "runner/log_text.h"
 
-#include <optional>
-
 #include "runner/progress_line.h"
 
 namespace morvex {
@@ -9,15 +7,16 @@ namespace morvex {
 std::string LogAsShown(std::string_view bytes) {
   std::string shown;
   // A progress line waits until the next line shows whether it was replaced.
-  std::optional<std::string_view> pending;
+  std::string_view pending;
+  bool waiting = false;
   const auto take = [&](std::string_view line, bool endedByCr) {
     if (endedByCr && line.empty()) return;
     const bool progress = !line.empty() && IsProgressLine(line);
-    if (pending && !progress) {
-      shown += *pending;
+    if (waiting && !progress) {
+      shown += pending;
       shown += '\n';
     }
-    pending.reset();
+    waiting = progress;
     if (progress) {
       pending = line;
       return;
@@ -34,8 +33,8 @@ std::string LogAsShown(std::string_view bytes) {
     start = i + 1;
   }
   if (start < bytes.size()) take(bytes.substr(start), false);
-  if (pending) {
-    shown += *pending;
+  if (waiting) {
+    shown += pending;
     shown += '\n';
   }
   return shown;
