@@ -41,9 +41,9 @@ std::string AbsoluteArgument(std::string_view argument, std::string_view current
       return std::string(argument);
     if (HasDrive(argument)) return std::string(argument);
     if (leadingDelimiter) {
-      return HasDrive(currentFolder)
-                 ? std::string(currentFolder.substr(0, 2)) + std::string(argument)
-                 : std::string(argument);
+      std::string onDrive(HasDrive(currentFolder) ? currentFolder.substr(0, 2) : "");
+      onDrive += argument;
+      return onDrive;
     }
   }
   // Without a folder to take it in, the name still starts as a path, never as an option
