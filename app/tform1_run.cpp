@@ -142,7 +142,7 @@ void TForm1::Start(int row) {
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
   Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
-  JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
+  JvCreateProcess1->SetCommandLine(built.command_line);
   JvCreateProcess1->SetTag(row);
   JvCreateProcess1->Run();
 }
