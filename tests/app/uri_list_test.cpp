@@ -35,7 +35,7 @@ TEST(LocalFileUriPaths, DecodesLocalFileUrisToBytes) {
       {"file:///v/a%2Fb.avi\nfile:///v/a%2fb.avi\nfile:///v/a%00.avi", {}},
       {"http://example.com/a.avi\nsmb://server/share/a.avi\nfile://server/share/a.avi", {}},
       {"file:///v/a%G1.avi\nfile:///v/a%4\nfile:///v/a%", {}},
-      {"file:///v/a.avi?x=1\nfile:///v/a.avi#part\nfile://\nfile://localhost\nfile:v/a.avi", {}},
+      {"file:///v/a.avi?x=1\nfile:///v/a.avi#t=10\nfile://\nfile://localhost\nfile:v/a.avi", {}},
       {"", {}},
   };
   for (const UriCase& c : cases) EXPECT_EQ(LocalFileUriPaths(c.list), c.expected) << c.list;
