@@ -5,18 +5,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt_text.h"
+
 namespace morvex {
 
 void FileListModel::AddFiles(const QStringList& paths, const CodePage& cp) {
-  std::vector<std::string> utf8;
-  utf8.reserve(static_cast<std::size_t>(paths.size()));
-  for (const QString& p : paths) utf8.push_back(p.toStdString());
+  std::vector<std::string> bytes;
+  bytes.reserve(static_cast<std::size_t>(paths.size()));
+  for (const QString& p : paths) bytes.push_back(ToAnsi(cp, p));
+  AddFileBytes(bytes, cp);
+}
+
+void FileListModel::AddFileBytes(const std::vector<std::string>& paths, const CodePage& cp) {
   const int before = files_.RowCount();
   const int first = files_.FileCount();
   // Rows come and go through begin/end pairs so that the view keeps its selection.
-  const int after = std::max(1, first + static_cast<int>(utf8.size()));
+  const int after = std::max(1, first + static_cast<int>(paths.size()));
   if (after > before) beginInsertRows({}, before, after - 1);
-  files_.AddFiles(utf8, cp);
+  files_.AddFileBytes(paths, cp);
   if (after > before) endInsertRows();
   // Inserted rows are new to the view already; only rows it showed before have changed.
   Announce(std::min(before, files_.RowCount()), first);
@@ -60,7 +66,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
   const FileList::Row& row = files_.At(index.row());
-  return QString::fromStdString(index.column() == 0 ? row.path : row.time);
+  return QString::fromStdString(index.column() == 0 ? row.shown : row.time);
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {

@@ -2,11 +2,14 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+#include <vector>
+
 #include "app/file_list.h"
 
 namespace morvex {
 
-// Shows a FileList in the two-column grid: the path and the elapsed time.
+// Shows a FileList in the two-column grid: the path as text and the elapsed time.
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -15,7 +18,10 @@ public:
 
   const FileList& files() const { return files_; }
 
+  // Unicode paths, through the code page.
   void AddFiles(const QStringList& paths, const CodePage& cp);
+  // Code-page paths, kept byte for byte.
+  void AddFileBytes(const std::vector<std::string>& paths, const CodePage& cp);
   void DeleteRow(int row);
   void SetTime(int row, const QString& time);
 

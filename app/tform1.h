@@ -121,7 +121,8 @@ public:
   void A2Click();
   void ffmpeg1Click();
   void StringGrid1DblClick();
-  void JvDragDrop1Drop(const QStringList& paths);
+  // Dropped files as code-page paths.
+  void JvDragDrop1Drop(const std::vector<std::string>& paths);
   void JvCreateProcess1Read(const OutputDelivery& delivery);
   void JvCreateProcess2Read(const OutputDelivery& delivery);
   // What the user chose to happen after an attended run that went to its end.

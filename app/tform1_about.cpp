@@ -4,7 +4,6 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
-#include "platform/qt_text.h"
 #include "runner/process_runner.h"
 #include "settings/tform2.h"
 #include "settings/tform6.h"
@@ -38,7 +37,7 @@ void TForm1::ffmpeg1Click() {
   // Quoted like every converter path we start, so a folder with blanks names no other
   // program.
   const std::string commandLine = QuotePath(paths_.ConverterFile, path_style_) + " -version";
-  JvCreateProcess2->SetCommandLine(FromAnsi(code_page_, commandLine));
+  JvCreateProcess2->SetCommandLine(commandLine);
   JvCreateProcess2->Run();
   WaitForVersionQuery();
   if (quitting_) return;

@@ -14,6 +14,7 @@
 #include "app/file_list_model.h"
 #include "app/pictures.h"
 #include "app/tform1.h"
+#include "app/uri_list.h"
 #include "app/user_dialogs.h"
 #include "platform/qt_text.h"
 #include "runner/process_runner.h"
@@ -40,6 +41,23 @@ QAction* AddMenuItem(QWidget* owner, QMenu* menu, const MenuItem& item, TForm1* 
   menu->addAction(action);
   owner->addAction(action);  // shortcuts work wherever the focus is in the window
   return action;
+}
+
+// The local files of a drop as code-page paths. The raw URI list holds each name's own
+// bytes, percent-encoded; QUrl would turn those that are no text into U+FFFD.
+std::vector<std::string> DroppedPaths(const QMimeData& mime, PathStyle style, const CodePage& cp) {
+  const QString uriList = QStringLiteral("text/uri-list");
+  std::vector<std::string> paths;
+  if (mime.hasFormat(uriList)) {
+    const QByteArray raw = mime.data(uriList);
+    for (const std::string& uriPath :
+         LocalFileUriPaths(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))))
+      paths.push_back(PathOfFileUriPath(uriPath, style, cp));
+    return paths;
+  }
+  for (const QUrl& url : mime.urls())
+    if (url.isLocalFile()) paths.push_back(ToAnsi(cp, QDir::toNativeSeparators(url.toLocalFile())));
+  return paths;
 }
 
 }  // namespace
@@ -132,9 +150,7 @@ void TForm1::AddFiles(const QStringList& paths) {
 
 void TForm1::AddCommandLineFiles() {
   if (arguments_.empty()) return;
-  QStringList paths;
-  for (const std::string& argument : arguments_) paths << FromAnsi(code_page_, argument);
-  AddFiles(paths);
+  files_->AddFileBytes(arguments_, code_page_);
 }
 
 void TForm1::A1Click() {
@@ -159,8 +175,8 @@ void TForm1::D1Click() {
   DeleteRowLog(top);
 }
 
-void TForm1::JvDragDrop1Drop(const QStringList& paths) {
-  AddFiles(paths);
+void TForm1::JvDragDrop1Drop(const std::vector<std::string>& paths) {
+  files_->AddFileBytes(paths, code_page_);
 }
 
 void TForm1::X1Click() {
@@ -226,10 +242,8 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << QDir::toNativeSeparators(url.toLocalFile());
-  if (paths.isEmpty()) return;
+  const std::vector<std::string> paths = DroppedPaths(*event->mimeData(), path_style_, code_page_);
+  if (paths.empty()) return;
   event->acceptProposedAction();
   JvDragDrop1Drop(paths);
 }

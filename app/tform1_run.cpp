@@ -68,7 +68,7 @@ BuiltCommandLine TForm1::BuildCommandLine(int row, bool batch) const {
   };
   const CommandLineInputs inputs{
       paths_.ConverterFile,
-      ToAnsi(code_page_, QString::fromStdString(files_->files().At(row).path)),
+      files_->files().At(row).path,
       ToAnsi(code_page_, JvDirectoryEdit1->text()),
       param(PresetCategoryId::VideoCodec, ComboBox1),
       param(PresetCategoryId::AudioCodec, ComboBox4),
@@ -78,7 +78,8 @@ BuiltCommandLine TForm1::BuildCommandLine(int row, bool batch) const {
       options_.NewLine,
       path_style_,
       code_page_,
-      sameFile};
+      sameFile,
+  };
   return morvex::BuildCommandLine(inputs);
 }
 
@@ -135,8 +136,7 @@ void TForm1::Start(int row) {
   // No row writes over a file the run converts, or over an earlier row's output. Rows
   // only ever join a run at its end.
   for (; listed_inputs_ < files_->rowCount(); ++listed_inputs_) {
-    run_outputs_->ListInput(
-        ToAnsi(code_page_, QString::fromStdString(files_->files().At(listed_inputs_).path)));
+    run_outputs_->ListInput(files_->files().At(listed_inputs_).path);
   }
   const BuiltCommandLine built =
       run_outputs_->Take(BuildCommandLine(row, false), DiskSameFileTest(code_page_));
@@ -144,7 +144,7 @@ void TForm1::Start(int row) {
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
   Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
-  JvCreateProcess1->SetCommandLine(FromAnsi(code_page_, built.command_line));
+  JvCreateProcess1->SetCommandLine(built.command_line);
   JvCreateProcess1->SetTag(row);
   StartRowLog(row, built);
   try {

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <string>
+
+#include "platform/codepage.h"
+
 class QProcess;
 
 namespace morvex {
@@ -17,12 +21,16 @@ struct ConsoleOptions {
   bool defaultWindowState = false;
 };
 
-// Prepares `process` to run `commandLine` at idle priority, with an empty standard input.
-// On Windows the line goes to the system verbatim; on POSIX it is split by the shell's
-// quoting rules, without any expansion, and the program is executed directly, never
-// through a shell, in a process group of its own and bound to die with us. Returns an
-// error text when the line cannot be run as it stands, else an empty string.
-QString PrepareProcess(QProcess& process, const QString& commandLine,
+// Prepares `process` to run `commandLine`, bytes in the code page `cp`, at idle priority,
+// with an empty standard input. On Windows the line is widened through the code page and
+// goes to the system verbatim. On POSIX it is split by the shell's quoting rules, without
+// any expansion, and the program is executed directly, never through a shell, in a
+// process group of its own and bound to die with us; each argument reaches it byte for
+// byte, even bytes that are no text. When a line holds such bytes, a program that cannot
+// be run ends with status 127 and says why on its standard error, instead of failing to
+// start. Returns an error text when the line cannot be run as it stands, else an empty
+// string.
+QString PrepareProcess(QProcess& process, const std::string& commandLine, const CodePage& cp,
                        const ConsoleOptions& options);
 
 // To be called right after `process` started: binds it and whatever it starts to us, so

@@ -7,10 +7,13 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/process_start.h"
 #include "platform/command_split.h"
+#include "platform/exec_bytes.h"
 
 namespace morvex {
 
@@ -18,12 +21,18 @@ namespace {
 
 constexpr int kIdleNice = 19;
 
+// Whether QProcess, which takes arguments as text, hands these bytes on unchanged.
+bool SurvivesAsText(const std::string& bytes) {
+  const QByteArray raw = QByteArray::fromStdString(bytes);
+  return QFile::encodeName(QFile::decodeName(raw)) == raw;
+}
+
 }  // namespace
 
-QString PrepareProcess(QProcess& process, const QString& commandLine,
+QString PrepareProcess(QProcess& process, const std::string& commandLine, const CodePage&,
                        const ConsoleOptions& options) {
-  // The arguments are file-system bytes, so they travel in the file-name encoding.
-  const SplitCommand split = SplitCommandLine(QFile::encodeName(commandLine).toStdString());
+  // The arguments are file-system bytes: the code page's bytes are the names already.
+  const SplitCommand split = SplitCommandLine(commandLine);
   switch (split.error) {
     case SplitError::UnclosedSingleQuote:
       return QStringLiteral("Unclosed single quote in the command line");
@@ -39,6 +48,12 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
     arguments << QFile::decodeName(QByteArray::fromStdString(split.arguments[i]));
   process.setProgram(QFile::decodeName(QByteArray::fromStdString(split.arguments.front())));
   process.setArguments(arguments);
+  // Bytes that are no text (a Shift-JIS or Latin-1 name) would reach the program as U+FFFD
+  // through QProcess: the child then runs the exact bytes itself, before Qt's own exec.
+  // Qt still reports a failure to start for every other line.
+  std::shared_ptr<const ByteExec> exact;
+  if (!std::all_of(split.arguments.begin(), split.arguments.end(), SurvivesAsText))
+    exact = std::make_shared<const ByteExec>(split.arguments);
   // No input can come from us, so the converter reads an empty, closed one: a converter
   // reading standard input (ffmpeg given "-") ends instead of waiting for ever, and a
   // null device cannot touch our terminal either.
@@ -47,7 +62,7 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
                                                  : QProcess::ForwardedChannels);
   const pid_t parent = getpid();
   // Runs in the child before exec, so every thread of the converter inherits all of it.
-  process.setChildProcessModifier([parent] {
+  process.setChildProcessModifier([parent, exact] {
     // A group of its own, so that an abort ends whatever the converter started too.
     setpgid(0, 0);
     // Die with us, even when we are killed outright. The signal follows the thread that
@@ -57,6 +72,7 @@ QString PrepareProcess(QProcess& process, const QString& commandLine,
     // If we died before the line above, the child already has another parent.
     if (getppid() != parent) _exit(127);
     setpriority(PRIO_PROCESS, 0, kIdleNice);
+    if (exact) exact->Run();
   });
   return {};
 }

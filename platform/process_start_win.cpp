@@ -19,8 +19,10 @@ HANDLE JobOf(const QProcess& process) {
 
 }  // namespace
 
-QString PrepareProcess(QProcess& process, const QString& commandLine,
+QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, const CodePage& cp,
                        const ConsoleOptions& options) {
+  // The system would widen an ANSI line through the same code page.
+  const QString commandLine = QString::fromStdString(cp.ToUnicode(commandLineBytes));
   if (commandLine.trimmed().isEmpty()) return QStringLiteral("Empty command line");
   // Qt wants a program; the system takes it from the line's first token all the same.
   const QString line = commandLine.trimmed();

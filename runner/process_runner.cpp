@@ -21,7 +21,7 @@ void ProcessRunner::Run() {
   if (state_ != ProcessState::psReady) throw ProcessRunnerError("The process is still running");
 
   auto* process = new QProcess(this);
-  const QString problem = PrepareProcess(*process, command_line_, console_);
+  const QString problem = PrepareProcess(*process, command_line_, code_page_, console_);
   if (!problem.isEmpty()) {
     delete process;
     throw ProcessRunnerError(problem.toStdString());

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/process_start.h"
@@ -37,7 +39,8 @@ public:
   ProcessRunner(const CodePage& codePage, QObject* parent);
   ~ProcessRunner() override;
 
-  void SetCommandLine(const QString& commandLine) { command_line_ = commandLine; }
+  // The command line in the code page: the program and its arguments get these bytes.
+  void SetCommandLine(std::string commandLine) { command_line_ = std::move(commandLine); }
   ConsoleOptions& Console() { return console_; }
   const ConsoleOptions& Console() const { return console_; }
   int Tag() const { return tag_; }
@@ -74,7 +77,7 @@ private:
   void Finished(int exitCode, QProcess::ExitStatus status);
 
   const CodePage& code_page_;
-  QString command_line_;
+  std::string command_line_;
   ConsoleOptions console_;
   int tag_ = 0;
   ProcessState state_ = ProcessState::psReady;

@@ -40,7 +40,28 @@ TEST(FileList, AddingWritesTheShownRowFirstAndEmptiesItsTime) {
 TEST(FileList, PathsPassThroughTheCodePage) {
   FileList list;
   list.AddFiles({"C:\\表\\a€.avi"}, CodePage::Cp932());
-  EXPECT_EQ(list.At(0).path, "C:\\表\\a?.avi");
+  EXPECT_EQ(list.At(0).path, "C:\\\x95\x5C\\a?.avi");
+  EXPECT_EQ(list.At(0).shown, "C:\\表\\a?.avi");
+}
+
+// Names that are not valid in the code page are the files' own bytes all the same: a
+// Shift-JIS or Latin-1 name stays itself, apart from its U+FFFD twin that shows alike.
+TEST(FileList, ByteNamesStayThemselvesAndShowUndecodableBytesAsReplacement) {
+  const std::vector<std::string> names = {"/v/\x82\xA0.avi", "/v/\x82\xA2.avi", "/v/caf\xE9.avi",
+                                          "/v/caf\xEF\xBF\xBD.avi"};
+  FileList list;
+  list.AddFileBytes(names, CodePage::Utf8());
+  ASSERT_EQ(list.FileCount(), 4);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(list.At(r).path, names[static_cast<std::size_t>(r)]);
+  EXPECT_EQ(list.At(0).shown, "/v/\uFFFD\uFFFD.avi");
+  EXPECT_EQ(list.At(1).shown, "/v/\uFFFD\uFFFD.avi");
+  EXPECT_EQ(list.At(2).shown, "/v/caf\uFFFD.avi");
+  EXPECT_EQ(list.At(3).shown, "/v/caf\uFFFD.avi");
+
+  list.DeleteRow(0);
+  EXPECT_EQ(list.At(0).path, names[1]);
+  EXPECT_EQ(list.At(2).path, names[3]);
+  EXPECT_EQ(list.At(2).shown, "/v/caf\uFFFD.avi");
 }
 
 TEST(FileList, DeleteMovesPathsUpButLeavesTimesInPlace) {

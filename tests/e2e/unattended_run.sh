@@ -3,8 +3,8 @@
 # would start it from a file manager or a script, and checks its outputs and exit status.
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE             awkward-names | corrupt-first | no-converter | fifos | relative-names |
-#                    output-too-large | disk-full | log-trouble
+#   CASE             awkward-names | byte-names | corrupt-first | no-converter | fifos |
+#                    relative-names | output-too-large | disk-full | log-trouble
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -103,6 +103,24 @@ case $case_name in
     [[ $(outputs) == "$expected" ]] || fail "unexpected files in the output folder: $(outputs)"
     [[ ! -e $work/pwned && ! -e $app/pwned && ! -e $inputs/pwned ]] ||
       fail "a file name was run as a command"
+    ;;
+
+  byte-names)
+    # File names are bytes: Shift-JIS names from a Japanese Windows archive, and a Latin-1
+    # name beside its twin spelled with U+FFFD, which shows alike. Each clip is converted,
+    # and its output keeps the input's own bytes.
+    names=($'\x93\xae\x89\xe6' $'\x82\xa0\x82\xa2' $'caf\xe9' $'caf\xef\xbf\xbd')
+    inputs_given=()
+    for name in "${names[@]}"; do
+      make_clip "$inputs/$name.avi"
+      inputs_given+=("$inputs/$name.avi")
+    done
+    run_morvex "${inputs_given[@]}"
+    ((status == 0)) || fail "exit status $status, expected 0 (stderr: $(cat "$work/stderr"))"
+    for name in "${names[@]}"; do expect_clip "$home/$name.mp4"; done
+    expected=$(printf '%s.mp4\n' "${names[@]}" | LC_ALL=C sort)
+    [[ $(outputs) == "$expected" ]] ||
+      fail "unexpected files in the output folder: $(outputs | od -c)"
     ;;
 
   corrupt-first)

@@ -517,7 +517,7 @@ private slots:
     QVERIFY(OwnDescriptors().contains(handed.front()));
 
     QProcess converter;
-    QCOMPARE(PrepareProcess(converter, QStringLiteral("ls -l /proc/self/fd"), ConsoleOptions{}),
+    QCOMPARE(PrepareProcess(converter, "ls -l /proc/self/fd", CodePage::Utf8(), ConsoleOptions{}),
              QString());
     converter.start();
     QVERIFY2(converter.waitForFinished(10000), qPrintable(converter.errorString()));

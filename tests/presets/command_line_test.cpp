@@ -101,6 +101,18 @@ TEST(ReplaceExtension, ReplacesOnlyTheFileNamesLastExtension) {
     EXPECT_EQ(ReplaceExtension(c.path, ".mp4", c.style, Cp932()), c.expected) << c.path;
 }
 
+// POSIX names need not be UTF-8: with the UTF-8 code page the bytes are scanned as they
+// are, and an output keeps the input's own bytes.
+TEST(ReplaceExtension, KeepsNamesThatAreNotUtf8) {
+  const CodePage& utf8 = CodePage::Utf8();
+  for (const std::string name : {"\x82\xA0\x82\xA2", "caf\xE9", "\xE9.\xE9", "\xC3"}) {
+    const std::string path = "/v/" + name + ".avi";
+    EXPECT_EQ(FileNameOf(path, PathStyle::Posix, utf8), path.substr(3)) << name;
+    EXPECT_EQ(ReplaceExtension(path, ".mp4", PathStyle::Posix, utf8), "/v/" + name + ".mp4")
+        << name;
+  }
+}
+
 struct OutputCase {
   std::string input;
   std::string folder;

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,10 +9,13 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runner/process_runner.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace morvex;
 
@@ -70,11 +74,13 @@ private:
     return path;
   }
 
-  static QString Quoted(const QString& path) { return u'"' + path + u'"'; }
+  static std::string Quoted(const QString& path) {
+    return '"' + QFile::encodeName(path).toStdString() + '"';
+  }
 
   // Runs `commandLine` to its end and returns every delivery, checking that none comes
   // after the runner reported ready.
-  static std::vector<Delivered> RunToEnd(ProcessRunner& runner, const QString& commandLine) {
+  static std::vector<Delivered> RunToEnd(ProcessRunner& runner, const std::string& commandLine) {
     std::vector<Delivered> delivered;
     bool readyYet = false;
     bool lateRead = false;
@@ -116,8 +122,8 @@ private slots:
     const QString script =
         Script(QStringLiteral("args"), "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
     ProcessRunner runner(CodePage::Utf8(), nullptr);
-    const auto delivered = RunToEnd(
-        runner, Quoted(script) + QStringLiteral(" \"a b\" \"\\$HOME\" '*' \"表 \\\"q\\\"\" `x`"));
+    const auto delivered =
+        RunToEnd(runner, Quoted(script) + " \"a b\" \"\\$HOME\" '*' \"表 \\\"q\\\"\" `x`");
     QCOMPARE(QString::fromStdString(delivered.back().text),
              QStringLiteral("[a b][$HOME][*][表 \"q\"][`x`]"));
   }
@@ -144,7 +150,7 @@ private slots:
     runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
     QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
     QCOMPARE(runner.State(), ProcessRunner::ProcessState::psReady);
-    runner.SetCommandLine(QStringLiteral("\"unclosed"));
+    runner.SetCommandLine("\"unclosed");
     QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Run());
     QVERIFY_THROWS_EXCEPTION(ProcessRunnerError, runner.Terminate());  // nothing to end
     runner.SetCommandLine(Quoted(folder_.filePath(QStringLiteral("missing"))));
@@ -155,6 +161,45 @@ private slots:
       message = QString::fromUtf8(error.what());
     }
     QVERIFY2(message.contains(QStringLiteral("No such file")), qPrintable(message));
+  }
+
+  // Names that are no text, Shift-JIS and Latin-1 ones beside their U+FFFD twin, reach the
+  // program byte for byte, and so does the program's own name; the child is still set up
+  // as every converter is (idle priority here).
+  void argumentBytesThatAreNoTextArriveUnchanged() {
+    // A folder of its own: QTemporaryDir cannot remove a file whose name is no text.
+    const ScratchFolder scratch;
+    const std::string program = scratch.Path().native() + "/conv\x82\xA0";
+    std::ofstream(program, std::ios::binary)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nnice\n";
+    QVERIFY(chmod(program.c_str(), 0700) == 0);
+    const std::string sjis = "\x82\xA0\x82\xA2.avi";
+    const std::string latin1 = "caf\xE9.avi";
+    const std::string twin = "caf\xEF\xBF\xBD.avi";
+
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered =
+        RunToEnd(runner, '"' + program + "\" \"" + sjis + "\" '" + latin1 + "' " + twin + " -");
+    QVERIFY(runner.LastSucceeded());
+    QVERIFY(!delivered.empty());
+    QCOMPARE(delivered.front().text, std::string("19"));
+    std::ifstream written(program + ".args", std::ios::binary);
+    const std::string arguments{std::istreambuf_iterator<char>(written), {}};
+    QCOMPARE(arguments, sjis + "\n" + latin1 + "\n" + twin + "\n-\n");
+  }
+
+  // With such bytes the child runs the program itself, so a program that is not there shows
+  // as a converter that failed, saying why, rather than as a failure to start.
+  void aMissingProgramWithByteArgumentsEndsWith127AndSaysWhy() {
+    const QString missing = folder_.filePath(QStringLiteral("missing"));
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    const auto delivered = RunToEnd(runner, Quoted(missing) + " caf\xE9.avi");
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
+    QCOMPARE(runner.LastExitCode(), 127);
+    QVERIFY(!delivered.empty());
+    QCOMPARE(delivered.front().text, "morvex: cannot run " +
+                                         QFile::encodeName(missing).toStdString() +
+                                         ": No such file or directory");
   }
 
   void terminateKillsButStillDeliversAndRunWhileWaitingRaises() {
@@ -228,7 +273,8 @@ private slots:
     const KillLeftovers leftovers{pids};
     QProcess host;
     host.start(QStringLiteral(MORVEX_RUNNER_HOST),
-               {Quoted(Script(QStringLiteral("orphan"), "printf '%s\\n' $$\nexec sleep 300\n"))});
+               {QString::fromStdString(Quoted(
+                   Script(QStringLiteral("orphan"), "printf '%s\\n' $$\nexec sleep 300\n")))});
     QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
     QTRY_VERIFY(host.canReadLine());
     pids = Pids(host.readLine().trimmed().toStdString());

@@ -2,7 +2,6 @@
 // argument through ProcessRunner and passes every delivered text on to its own standard
 // output, a line each, so that a test can learn the converter's pid and then kill us.
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
   });
   QObject::connect(&runner, &ProcessRunner::ready, &app,
                    [&runner] { QCoreApplication::exit(runner.LastSucceeded() ? 0 : 1); });
-  runner.SetCommandLine(QFile::decodeName(argv[1]));
+  runner.SetCommandLine(argv[1]);
   try {
     runner.Run();
   } catch (const ProcessRunnerError& error) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -12,8 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
@@ -23,6 +28,7 @@
 #include "runner/process_runner.h"
 #include "runner/log_window.h"
 #include "settings/tform6.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace morvex;
 
@@ -255,6 +261,46 @@ private slots:
     QVERIFY(LastMessage().contains(QStringLiteral("変換できなかったファイル: 2 個")));
   }
 
+  // Names that are no text, dropped as a file manager drops them (each byte of the name
+  // percent-encoded in a URI list): Shift-JIS names, and a Latin-1 name beside its twin that
+  // shows alike. Each stays a row of its own, and its converter gets that file's bytes.
+  void droppedByteNamesReachTheConverterByteForByte() {
+    const ScratchFolder files;
+    const std::string folder = files.Path().native();
+    const std::vector<std::string> names = {"\x82\xA0.avi", "\x82\xA2.avi", "caf\xE9.avi",
+                                            "caf\xEF\xBF\xBD.avi"};
+    QByteArray uriList = "# dropped\r\n";
+    std::string expectedCalls;
+    for (const std::string& name : names) {
+      std::ofstream(folder + "/" + name) << "clip";
+      uriList += "file://" + QByteArray::fromStdString(folder).toPercentEncoding("/") + "/" +
+                 QByteArray::fromStdString(name).toPercentEncoding() + "\r\n";
+      expectedCalls += folder + "/" + name + "\n";
+    }
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriList);
+
+    auto form = MakeForm();
+    form->JvDirectoryEdit1->setText(QString::fromStdString(folder));
+    QWidget* target = form->StringGrid1->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    const QString shown = QString::fromStdString(folder);
+    QCOMPARE(GridColumn(*form, 0), (QStringList{shown + QStringLiteral("/\uFFFD\uFFFD.avi"),
+                                                shown + QStringLiteral("/\uFFFD\uFFFD.avi"),
+                                                shown + QStringLiteral("/caf\uFFFD.avi"),
+                                                shown + QStringLiteral("/caf\uFFFD.avi")}));
+
+    form->G1Click();
+    QCOMPARE(folder_->Read(QStringLiteral("calls.log")).toStdString(), expectedCalls);
+    QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
+    for (const char* output :
+         {"\x82\xA0.mp4", "\x82\xA2.mp4", "caf\xE9.mp4", "caf\xEF\xBF\xBD.mp4"})
+      QVERIFY2(std::filesystem::is_regular_file(folder + "/" + output), output);
+  }
+
   void missingConverterIsReportedAndNothingRuns() {
     QFile::remove(Path(QStringLiteral("ffmpeg")));
     auto form = MakeForm();
@@ -306,11 +352,11 @@ private slots:
         [&] {
           QTimer::singleShot(0, form.get(), [&] {
             dialogs_.openAnswer = {QStringLiteral("/v/added.avi")};
-            form->A1Click();  // refused while converting
-            form->D1Click();  // refused too
-            form->G1Click();  // a second run does not start
-            form->X1Click();  // the exit command does nothing
-            form->JvDragDrop1Drop({QStringLiteral("/v/dropped.avi")});  // a drop joins
+            form->A1Click();                            // refused while converting
+            form->D1Click();                            // refused too
+            form->G1Click();                            // a second run does not start
+            form->X1Click();                            // the exit command does nothing
+            form->JvDragDrop1Drop({"/v/dropped.avi"});  // a drop joins
 
             checked = form->FileCount() == 2 && dialogs_.openFilters.isEmpty() && form->isVisible();
             // Stop the slow converter; its row then counts as failed, the run goes on.
