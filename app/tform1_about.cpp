@@ -4,6 +4,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
+#include "platform/path_quoting.h"
 #include "runner/process_runner.h"
 #include "settings/tform2.h"
 #include "settings/tform6.h"

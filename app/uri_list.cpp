@@ -1,7 +1,12 @@
 #include "app/uri_list.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
+
+#include "platform/ascii_case.h"
+#include "platform/int32_parse.h"
+#include "platform/paths.h"
 
 namespace morvex {
 
@@ -11,23 +16,9 @@ constexpr std::string_view kFileScheme = "file:";
 constexpr std::string_view kAuthorityStart = "//";
 constexpr std::string_view kLocalHost = "localhost";
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// An escape is a percent sign and two hexadecimal digits.
+constexpr std::size_t kEscapeDigits = 2;
+constexpr int kHexadecimal = 16;
 
 // The bytes of a URI path with every escape decoded; nothing for a broken escape or one
 // that stands for a byte no file name can hold.
@@ -39,27 +30,28 @@ std::optional<std::string> Decoded(std::string_view path) {
       bytes += path[pos];
       continue;
     }
-    const int high = pos + 2 < path.size() ? HexValue(path[pos + 1]) : -1;
-    const int low = high < 0 ? -1 : HexValue(path[pos + 2]);
-    if (low < 0) return std::nullopt;
-    const auto byte = static_cast<char>(high * 16 + low);
+    if (path.size() - pos <= kEscapeDigits) return std::nullopt;
+    const std::optional<std::int32_t> value =
+        Int32FromDigits(path.substr(pos + 1, kEscapeDigits), false, kHexadecimal);
+    if (!value) return std::nullopt;
+    const auto byte = static_cast<char>(*value);
     if (byte == '/' || byte == '\0') return std::nullopt;
     bytes += byte;
-    pos += 2;
+    pos += kEscapeDigits;
   }
   return bytes;
 }
 
 std::optional<std::string> LocalPathOf(std::string_view uri) {
   if (uri.size() < kFileScheme.size() ||
-      !AsciiEqualNoCase(uri.substr(0, kFileScheme.size()), kFileScheme))
+      !EqualIgnoringAsciiCase(uri.substr(0, kFileScheme.size()), kFileScheme))
     return std::nullopt;
   std::string_view rest = uri.substr(kFileScheme.size());
   if (rest.starts_with(kAuthorityStart)) {
     rest.remove_prefix(kAuthorityStart.size());
     const std::size_t slash = rest.find('/');
     const std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !AsciiEqualNoCase(host, kLocalHost)) return std::nullopt;
+    if (!host.empty() && !EqualIgnoringAsciiCase(host, kLocalHost)) return std::nullopt;
     if (slash == std::string_view::npos) return std::nullopt;
     rest.remove_prefix(slash);
   }
@@ -85,12 +77,11 @@ std::vector<std::string> LocalFileUriPaths(std::string_view uriList) {
 
 std::string PathOfFileUriPath(std::string_view uriPath, PathStyle style, const CodePage& cp) {
   if (style == PathStyle::Posix) return std::string(uriPath);
-  if (uriPath.size() >= 3 && uriPath[0] == '/' && AsciiLower(uriPath[1]) >= 'a' &&
-      AsciiLower(uriPath[1]) <= 'z' && uriPath[2] == ':')
-    uriPath.remove_prefix(1);
+  // The URI path "/C:/v/a.avi" is the path C:\v\a.avi.
+  if (uriPath.starts_with('/') && HasDriveLetter(uriPath.substr(1))) uriPath.remove_prefix(1);
   std::string text(uriPath);
   for (char& c : text)
-    if (c == '/') c = '\\';
+    if (c == '/') c = FolderSeparator(style);
   return cp.FromUnicode(text);
 }
 

@@ -30,7 +30,8 @@ public:
   std::string FromUnicode(std::string_view utf8) const;
   // This code page to Unicode (UTF-8).
   std::string ToUnicode(std::string_view bytes) const;
-  // Whether the byte starts a two-byte character in this code page.
+  // Whether the byte starts a two-byte character in this code page; double_byte_scan.h
+  // walks text by it.
   bool IsLeadByte(unsigned char byte) const;
   bool IsUtf8() const;
   const std::string& Name() const;
@@ -44,9 +45,5 @@ private:
   explicit CodePage(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-// Length in bytes of the character that starts at `text[pos]`: 2 for a lead byte
-// followed by a trail byte, else 1.
-std::size_t CharLengthAt(const CodePage& cp, std::string_view text, std::size_t pos);
 
 }  // namespace morvex

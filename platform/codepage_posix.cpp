@@ -5,23 +5,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/codepage.h"
+#include "platform/double_byte_scan.h"
+#include "platform/utf8.h"
 
 namespace morvex {
 
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
 
 // Lead-byte ranges of the double-byte code pages a locale may name.
 struct LeadRange {
@@ -31,7 +26,7 @@ struct LeadRange {
 
 std::array<bool, 256> LeadBytesFor(std::string_view name) {
   std::array<bool, 256> table{};
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpperCase(name);
   auto mark = [&](std::initializer_list<LeadRange> ranges) {
     for (auto r : ranges)
       for (int b = r.first; b <= r.last; ++b) table[static_cast<std::size_t>(b)] = true;
@@ -47,38 +42,14 @@ std::array<bool, 256> LeadBytesFor(std::string_view name) {
 }
 
 bool IsUtf8Name(std::string_view name) {
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpperCase(name);
   return upper == "UTF-8" || upper == "UTF8";
 }
 
 // Valid UTF-8 sequence length at `pos`, or 0 when the bytes there are not valid UTF-8.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b0 = byte(pos);
-  std::size_t len = 0;
-  std::uint32_t cp = 0;
-  if (b0 < 0x80) return 1;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1Fu;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0Fu;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07u;
-  } else {
-    return 0;
-  }
-  if (pos + len > text.size()) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(pos + i) & 0x3Fu);
-  }
-  const bool overlong =
-      (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  const bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-  return overlong || invalid ? 0 : len;
+  const Utf8Character c = Utf8CharacterAt(text, pos);
+  return c.valid ? c.length : 0;
 }
 
 // Converts with iconv, replacing each input sequence that does not convert: `skip` tells
@@ -138,7 +109,7 @@ std::string LocaleCharset() {
   if (loc == static_cast<locale_t>(nullptr)) return "UTF-8";
   std::string name = nl_langinfo_l(CODESET, loc);
   freelocale(loc);
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpperCase(name);
   // The C locale reports plain ASCII, yet file names on such systems are UTF-8 (Qt treats
   // them so too); taking ASCII would garble every non-ASCII path.
   if (name.empty() || upper == "ANSI_X3.4-1968" || upper == "ASCII" || upper == "US-ASCII")

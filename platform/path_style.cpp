@@ -10,13 +10,20 @@ PathStyle NativePathStyle() {
 #endif
 }
 
+std::string_view NameDelimiters(PathStyle style) {
+  return style == PathStyle::Windows ? "\\:" : "/";
+}
+
 bool IsNameDelimiter(PathStyle style, unsigned char byte) {
-  if (style == PathStyle::Windows) return byte == '\\' || byte == ':';
-  return byte == '/';
+  return NameDelimiters(style).find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 char FolderSeparator(PathStyle style) {
   return style == PathStyle::Windows ? '\\' : '/';
+}
+
+bool IsFolderSeparator(PathStyle style, unsigned char byte) {
+  return byte == FolderSeparator(style) || (style == PathStyle::Windows && byte == '/');
 }
 
 std::string_view ConverterFileName(PathStyle style) {

@@ -11,12 +11,17 @@ enum class PathStyle { Windows, Posix };
 
 PathStyle NativePathStyle();
 
-// Whether `byte` ends a folder part: the backslash and the colon on Windows, the slash on
-// POSIX. Callers that walk code-page text must step over trail bytes themselves.
+// The bytes that end a folder in a path: the backslash and the colon on Windows, the slash
+// on POSIX. In code-page text only a byte that starts a character is one (paths.h).
+std::string_view NameDelimiters(PathStyle style);
+// Whether `byte` is one of NameDelimiters.
 bool IsNameDelimiter(PathStyle style, unsigned char byte);
 
 // The byte put between a folder and a name.
 char FolderSeparator(PathStyle style);
+// Whether `byte` may stand between a folder and a name: FolderSeparator, and on Windows the
+// slash too. The colon of a drive ends a folder but joins nothing.
+bool IsFolderSeparator(PathStyle style, unsigned char byte);
 
 // The converter's file name beside our executable.
 std::string_view ConverterFileName(PathStyle style);

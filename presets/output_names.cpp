@@ -3,16 +3,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/double_byte_scan.h"
+#include "platform/path_spelling.h"
+
 namespace morvex {
 
 namespace {
-
-// Whether `pos` starts a character of `text` rather than falling on a second byte.
-bool StartsCharacter(std::string_view text, std::size_t pos, const CodePage& cp) {
-  std::size_t at = 0;
-  while (at < pos) at += CharLengthAt(cp, text, at);
-  return at == pos;
-}
 
 std::string Numbered(std::string_view candidate, std::string_view extension, std::size_t number,
                      const CodePage& cp) {

@@ -1,9 +1,10 @@
 #include "presets/profile_reader.h"
 
+#include "platform/ascii_case.h"
+#include "platform/int32_parse.h"
 #include "platform/regular_file.h"
 #include "platform/text_encoding.h"
-
-#include <limits>
+#include "platform/utf8.h"
 
 namespace morvex {
 
@@ -26,15 +27,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// Names match without regard to ASCII letter case.
-std::string Fold(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string_view StripQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
@@ -43,25 +35,21 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`; stray bytes count as one.
-std::size_t Utf8LengthOf(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
+// A character outside the Basic Multilingual Plane takes two UTF-16 code units.
+constexpr std::size_t kLongestUtf8InOneUnit = 3;
 
 // The longest prefix that fits in `max_units` UTF-16 code units without splitting a
-// character, so that a surrogate pair is kept whole or dropped whole.
+// character, so that a surrogate pair is kept whole or dropped whole. A byte that is no
+// valid UTF-8 counts as one unit, as its replacement character would.
 std::string_view CutToUtf16Units(std::string_view text, std::size_t max_units) {
   std::size_t pos = 0;
   std::size_t units = 0;
   while (pos < text.size()) {
-    const std::size_t length = Utf8LengthOf(static_cast<unsigned char>(text[pos]));
-    const std::size_t needed = length == 4 ? 2 : 1;
+    const std::size_t length = Utf8CharacterAt(text, pos).length;
+    const std::size_t needed = length > kLongestUtf8InOneUnit ? 2 : 1;
     if (units + needed > max_units) break;
     units += needed;
-    pos += std::min(length, text.size() - pos);
+    pos += length;
   }
   return text.substr(0, pos);
 }
@@ -87,7 +75,7 @@ ProfileReader ProfileReader::FromBytes(std::string_view bytes, const CodePage& c
       if (close != std::string_view::npos) {
         const std::string_view name = Trim(line.substr(1, close - 1));
         const auto [it, inserted] =
-            reader.first_section_.emplace(Fold(name), reader.sections_.size());
+            reader.first_section_.emplace(AsciiLowerCase(name), reader.sections_.size());
         if (inserted) {
           reader.sections_.push_back(Section{std::string(name), {}, {}});
           current = &reader.sections_.back();
@@ -103,7 +91,7 @@ ProfileReader ProfileReader::FromBytes(std::string_view bytes, const CodePage& c
     if (equals == std::string_view::npos) continue;
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = StripQuotes(Trim(line.substr(equals + 1)));
-    current->first_entry.emplace(Fold(key), current->entries.size());
+    current->first_entry.emplace(AsciiLowerCase(key), current->entries.size());
     current->entries.push_back(Entry{std::string(key), std::string(value)});
   }
   return reader;
@@ -117,9 +105,9 @@ ProfileReader ProfileReader::FromFile(const std::filesystem::path& path, const C
 std::string ProfileReader::GetString(std::string_view section, std::string_view key,
                                      std::string_view fallback) const {
   std::string_view result = fallback;
-  if (const auto s = first_section_.find(Fold(section)); s != first_section_.end()) {
+  if (const auto s = first_section_.find(AsciiLowerCase(section)); s != first_section_.end()) {
     const Section& found = sections_[s->second];
-    if (const auto e = found.first_entry.find(Fold(key)); e != found.first_entry.end()) {
+    if (const auto e = found.first_entry.find(AsciiLowerCase(key)); e != found.first_entry.end()) {
       result = found.entries[e->second].value;
     }
   }
@@ -130,43 +118,17 @@ std::string ProfileReader::GetString(std::string_view section, std::string_view 
 }
 
 std::int32_t ParseProfileInteger(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  const bool negative = TakeSign(text);
   int base = 10;
-  if (text.substr(pos).starts_with('$')) {
+  if (text.starts_with('$')) {
     base = 16;
-    pos += 1;
-  } else if (text.substr(pos).starts_with("0x") || text.substr(pos).starts_with("0X")) {
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
     base = 16;
-    pos += 2;
+    text.remove_prefix(2);
   }
-  if (pos == text.size()) return 0;
-
-  // The magnitude may reach 2^31 only when the sign makes it the least 32-bit value.
-  const std::int64_t limit =
-      static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-  std::int64_t magnitude = 0;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    int digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return 0;
-    }
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return 0;
-  }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return Int32FromDigits(text, negative, base).value_or(0);
 }
 
 }  // namespace morvex

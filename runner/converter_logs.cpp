@@ -9,6 +9,7 @@
 
 #include "platform/local_time.h"
 #include "platform/log_file.h"
+#include "platform/utf8.h"
 
 namespace morvex {
 
@@ -33,17 +34,30 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Cuts a long name without splitting a character: no UTF-8 continuation byte and no
-// UTF-16 low surrogate may start what is cut off.
+// Where a name of at most `max` units may end without splitting a character. Byte names
+// are walked as UTF-8, a byte that is none standing alone; in UTF-16 a low surrogate must
+// not start what is cut off.
+template <typename Char>
+std::size_t CutPoint(const std::basic_string<Char>& name, std::size_t max) {
+  if constexpr (sizeof(Char) == 1) {
+    const std::string_view bytes(name);
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+      const std::size_t next = end + Utf8CharacterAt(bytes, end).length;
+      if (next > max) break;
+      end = next;
+    }
+    return end;
+  } else {
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned>(name[end]) & 0xFC00U) == 0xDC00U) --end;
+    return end;
+  }
+}
+
 Native Shortened(Native name) {
   if (name.size() <= kMaxInputNameUnits) return name;
-  std::size_t end = kMaxInputNameUnits;
-  const auto continues = [](NativeChar c) {
-    const auto u = static_cast<unsigned>(c);
-    return sizeof(NativeChar) == 1 ? (u & 0xC0U) == 0x80U : (u & 0xFC00U) == 0xDC00U;
-  };
-  while (end > 0 && continues(name[end])) --end;
-  name.resize(end);
+  name.resize(CutPoint(name, kMaxInputNameUnits));
   return name;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/double_byte_scan.h"
 #include "runner/progress_format.h"
 #include "runner/time_fields.h"
 
@@ -48,17 +49,6 @@ bool FullyRead(const TimeFields& fields) {
 bool IsClockTime(const TimeFields& fields) {
   return FullyRead(fields) && fields.plain && fields.minutes < kMinutesPerHour &&
          fields.seconds < kSixty;
-}
-
-// Whether the byte at `pos` is the second byte of a double-byte character: an odd run
-// of lead bytes right before it.
-bool IsSecondByte(const CodePage& code_page, std::string_view text, std::size_t pos) {
-  std::size_t leads = 0;
-  while (pos > 0 && code_page.IsLeadByte(static_cast<unsigned char>(text[pos - 1]))) {
-    ++leads;
-    --pos;
-  }
-  return leads % 2 == 1;
 }
 
 }  // namespace
@@ -143,7 +133,7 @@ std::size_t ProgressTracker::FindKey(std::string_view text, std::string_view key
   }
   std::size_t from = unchanged >= key.size() ? unchanged - key.size() + 1 : 0;
   std::size_t pos = text.find(key, from);
-  while (pos != std::string_view::npos && IsSecondByte(code_page_, text, pos)) {
+  while (pos != std::string_view::npos && !StartsCharacter(text, pos, code_page_)) {
     pos = text.find(key, pos + 1);
   }
   last_found = pos;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
+#include <optional>
+
+#include "platform/int32_parse.h"
 
 namespace morvex {
 
@@ -25,19 +29,16 @@ public:
     SkipSpace();
     const std::size_t start = pos_;
     negative = Sign();
-    if (pos_ == text_.size() || !IsDigit(text_[pos_])) return false;
-    constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    long long magnitude = 0;
-    for (; pos_ < text_.size() && IsDigit(text_[pos_]); ++pos_) {
-      if (magnitude < kLimit) magnitude = magnitude * 10 + (text_[pos_] - '0');
-    }
-    if (magnitude > kLimit) magnitude = kLimit;
+    const std::size_t digits = pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    if (pos_ == digits) return false;
     NoteField(start, false);
-    if (magnitude > std::numeric_limits<int>::max()) plain_ = false;
-    const long long signed_value = negative ? -magnitude : magnitude;
-    value = static_cast<int>(signed_value > std::numeric_limits<int>::max()
-                                 ? std::numeric_limits<int>::max()
-                                 : signed_value);
+    const std::optional<std::int32_t> read =
+        Int32FromDigits(text_.substr(digits, pos_ - digits), negative);
+    // Out of range: held at the nearest end, as scanf holds it.
+    if (!read) plain_ = false;
+    value = read.value_or(negative ? std::numeric_limits<std::int32_t>::min()
+                                   : std::numeric_limits<std::int32_t>::max());
     return true;
   }
 
@@ -87,10 +88,10 @@ private:
   }
 
   bool Sign() {
-    if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
-      return text_[pos_++] == '-';
-    }
-    return false;
+    std::string_view rest = text_.substr(pos_);
+    const bool negative = TakeSign(rest);
+    pos_ = text_.size() - rest.size();
+    return negative;
   }
 
   std::string_view text_;

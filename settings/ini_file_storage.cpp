@@ -1,10 +1,11 @@
 #include "settings/ini_file_storage.h"
 
-#include <limits>
 #include <optional>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
+#include "platform/int32_parse.h"
 #include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 
@@ -39,23 +40,9 @@ std::string_view Trim(std::string_view text) {
   return TrimRight(TrimLeft(text));
 }
 
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Section and key names match without regard to ASCII letter case.
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldAscii(c);
-  return folded;
+  return EqualIgnoringAsciiCase(a, b);
 }
 
 // The last entry of the key: the one that is read and the one that a write replaces.
@@ -67,29 +54,10 @@ auto FindLastEntry(SectionType& section, std::string_view key) -> decltype(&sect
   return nullptr;
 }
 
-// The integer of a stored value: an optional sign and decimal digits, within 32 bits.
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // The magnitude may reach 2^31 only when the sign makes it the least 32-bit value.
-  const std::int64_t limit =
-      static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-  std::int64_t magnitude = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) return std::nullopt;
-  }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
 std::int32_t ConvertInteger(const std::string& value) {
   if (value.empty()) return 0;
-  if (const auto number = ParseDecimal(value)) return *number;
+  // An optional sign and decimal digits, within 32 bits.
+  if (const auto number = ParseInt32(value)) return *number;
   throw IntegerConversionError(value);
 }
 
@@ -202,12 +170,12 @@ const IniFileStorage::Entry* IniFileStorage::Find(std::string_view keyPath) cons
 }
 
 const IniFileStorage::Section* IniFileStorage::FindSection(std::string_view name) const {
-  const auto found = section_index_.find(Folded(name));
+  const auto found = section_index_.find(AsciiLowerCase(name));
   return found == section_index_.end() ? nullptr : &sections_[found->second];
 }
 
 IniFileStorage::Section& IniFileStorage::SectionNamed(std::string_view name) {
-  const auto [found, added] = section_index_.try_emplace(Folded(name), sections_.size());
+  const auto [found, added] = section_index_.try_emplace(AsciiLowerCase(name), sections_.size());
   if (added) sections_.push_back(Section{std::string(name), {}});
   return sections_[found->second];
 }

@@ -30,8 +30,6 @@ TEST(Cp932, LeadByteRanges) {
     const bool expected = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     EXPECT_EQ(cp.IsLeadByte(static_cast<unsigned char>(b)), expected) << b;
   }
-  EXPECT_EQ(CharLengthAt(cp, "\x95\x5C", 0), 2u);
-  EXPECT_EQ(CharLengthAt(cp, "\x95", 0), 1u);  // cut short: stands alone
 }
 
 TEST(Utf8, HasNoLeadBytesAndRepairsInvalidInput) {

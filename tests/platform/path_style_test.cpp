@@ -12,6 +12,14 @@ TEST(PathStyle, DelimitersAndSeparators) {
   EXPECT_TRUE(IsNameDelimiter(PathStyle::Posix, '/'));
   EXPECT_FALSE(IsNameDelimiter(PathStyle::Posix, '\\'));
   EXPECT_FALSE(IsNameDelimiter(PathStyle::Posix, ':'));
+  EXPECT_EQ(NameDelimiters(PathStyle::Windows), "\\:");
+  EXPECT_EQ(NameDelimiters(PathStyle::Posix), "/");
+  EXPECT_FALSE(IsNameDelimiter(PathStyle::Windows, '\0'));
+  EXPECT_TRUE(IsFolderSeparator(PathStyle::Windows, '\\'));
+  EXPECT_TRUE(IsFolderSeparator(PathStyle::Windows, '/'));
+  EXPECT_FALSE(IsFolderSeparator(PathStyle::Windows, ':'));
+  EXPECT_TRUE(IsFolderSeparator(PathStyle::Posix, '/'));
+  EXPECT_FALSE(IsFolderSeparator(PathStyle::Posix, '\\'));
   EXPECT_EQ(FolderSeparator(PathStyle::Windows), '\\');
   EXPECT_EQ(FolderSeparator(PathStyle::Posix), '/');
   EXPECT_EQ(ConverterFileName(PathStyle::Windows), "ffmpeg.exe");

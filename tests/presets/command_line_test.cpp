@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -28,90 +27,6 @@ const CodePage& Cp932() {
 }
 
 const NoSameFile kNoSameFile;
-
-TEST(FindLastDelimiter, StepsOverSecondBytesByTheLeadByteRun) {
-  struct Case {
-    std::string text;
-    std::string delimiters;
-    std::optional<std::size_t> expected;
-    const char* why;
-  };
-  const std::vector<Case> cases = {
-      {"a\\b\\c", "\\", 3, "plain: the last one"},
-      {"a.b\\c", ".\\", 3, "any member of the set"},
-      {"", "\\", std::nullopt, "empty text"},
-      {"abc", "\\", std::nullopt, "none in the text"},
-      {"\\", "\\", 0, "the first byte is never a second byte"},
-      {"\x95\\", "\\", std::nullopt, "表 alone: its 5C is no backslash"},
-      {"a\\\x95\\", "\\", 1, "the backslash before 表"},
-      {"\x83\\\x94\\", "\\", std::nullopt, "ソ能: two second bytes in a row"},
-      {"\x88\x9F\\x", "\\", 2, "亜 (both bytes in the lead range), then a backslash"},
-      {"\x88\x9F\x95\\", "\\", std::nullopt, "亜表: a run of three lead bytes"},
-      {std::string("a\0b", 3), std::string("\0", 1), std::nullopt, "byte 0 never matches"},
-      {std::string("\\\0", 2), std::string("\\\0", 2), 0, "byte 0 is passed over"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(FindLastDelimiter(c.text, c.delimiters, Cp932()), c.expected) << c.why;
-
-  // Without lead bytes every byte stands for itself.
-  EXPECT_EQ(FindLastDelimiter("\x95\\", "\\", CodePage::Utf8()), 1u);
-}
-
-struct PathCase {
-  PathStyle style;
-  std::string path;
-  std::string expected;
-};
-
-TEST(FileNameOf, TakesWhatFollowsTheLastNameDelimiter) {
-  const std::vector<PathCase> cases = {
-      {PathStyle::Windows, R"(D:\video\clip.avi)", "clip.avi"},
-      {PathStyle::Windows, "D:clip.avi", "clip.avi"},
-      {PathStyle::Windows, "clip.avi", "clip.avi"},
-      {PathStyle::Windows, R"(D:\video\)", ""},
-      {PathStyle::Windows, Sjis(R"(D:\ソフト\能.avi)"), Sjis("能.avi")},
-      {PathStyle::Windows, Sjis(R"(D:\video\表)"), Sjis("表")},
-      {PathStyle::Windows, Sjis(R"(D:\亜\clip.avi)"), "clip.avi"},
-      {PathStyle::Windows, Sjis(R"(D:\亜表)"), Sjis("亜表")},
-      {PathStyle::Posix, "/home/u/clip.avi", "clip.avi"},
-      {PathStyle::Posix, R"(/home/u/a\b:c.avi)", R"(a\b:c.avi)"},
-      {PathStyle::Posix, R"(D:\video\clip.avi)", R"(D:\video\clip.avi)"},
-      {PathStyle::Posix, "/", ""},
-  };
-  for (const PathCase& c : cases)
-    EXPECT_EQ(FileNameOf(c.path, c.style, Cp932()), c.expected) << c.path;
-  EXPECT_EQ(FileNameOf("/home/u/動画/表.avi", PathStyle::Posix, CodePage::Utf8()), "表.avi");
-}
-
-TEST(ReplaceExtension, ReplacesOnlyTheFileNamesLastExtension) {
-  const std::vector<PathCase> cases = {
-      {PathStyle::Windows, R"(D:\a.b\c)", R"(D:\a.b\c.mp4)"},
-      {PathStyle::Windows, R"(D:\v\x.tar.gz)", R"(D:\v\x.tar.mp4)"},
-      {PathStyle::Windows, "D:.avi", "D:.mp4"},
-      {PathStyle::Windows, "D:clip", "D:clip.mp4"},
-      {PathStyle::Windows, Sjis(R"(D:\v.1\表)"), Sjis(R"(D:\v.1\表.mp4)")},
-      {PathStyle::Windows, Sjis(R"(D:\v\能.avi)"), Sjis(R"(D:\v\能.mp4)")},
-      {PathStyle::Windows, R"(D:\v\a.b\c)", R"(D:\v\a.b\c.mp4)"},
-      // A backslash is part of a POSIX name, so the dot before it still counts.
-      {PathStyle::Posix, R"(/v/a.b\c)", "/v/a.mp4"},
-      {PathStyle::Posix, "/a.b/c", "/a.b/c.mp4"},
-      {PathStyle::Posix, "/v/.avi", "/v/.mp4"},
-  };
-  for (const PathCase& c : cases)
-    EXPECT_EQ(ReplaceExtension(c.path, ".mp4", c.style, Cp932()), c.expected) << c.path;
-}
-
-// POSIX names need not be UTF-8: with the UTF-8 code page the bytes are scanned as they
-// are, and an output keeps the input's own bytes.
-TEST(ReplaceExtension, KeepsNamesThatAreNotUtf8) {
-  const CodePage& utf8 = CodePage::Utf8();
-  for (const std::string name : {"\x82\xA0\x82\xA2", "caf\xE9", "\xE9.\xE9", "\xC3"}) {
-    const std::string path = "/v/" + name + ".avi";
-    EXPECT_EQ(FileNameOf(path, PathStyle::Posix, utf8), path.substr(3)) << name;
-    EXPECT_EQ(ReplaceExtension(path, ".mp4", PathStyle::Posix, utf8), "/v/" + name + ".mp4")
-        << name;
-  }
-}
 
 struct OutputCase {
   std::string input;
@@ -356,14 +271,6 @@ TEST(BuildCommandLine, PosixQuotingAndLayouts) {
   EXPECT_EQ(built.input_path, inputs.input_path);  // unescaped
   EXPECT_EQ(built.output_path, R"(/home/u/$out/My "best" $HOME `date` a\b 表.mp4)");
   EXPECT_EQ(built.extension, ".mp4");
-}
-
-TEST(QuotePath, EscapesOnlyWhatDoubleQuotesLeaveSpecialOnPosix) {
-  EXPECT_EQ(QuotePath(R"(a\"$`b ' ! * ~ # & ;)", PathStyle::Posix),
-            R"("a\\\"\$\`b ' ! * ~ # & ;")");
-  EXPECT_EQ(QuotePath(R"(a\"$`b)", PathStyle::Windows), R"("a\"$`b")");
-  // Byte by byte: the 5C of 表 in CP932 is escaped too, as a byte-reading shell needs.
-  EXPECT_EQ(QuotePath("\x95\x5C", PathStyle::Posix), "\"\x95\x5C\x5C\"");
 }
 
 #ifndef _WIN32

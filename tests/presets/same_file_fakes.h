@@ -6,13 +6,9 @@
 
 #include "platform/codepage.h"
 #include "platform/same_file.h"
+#include "tests/support/cp932_text.h"
 
 namespace morvex::testing_support {
-
-// Test texts are written in UTF-8 and turned into the bytes the program holds.
-inline std::string Sjis(std::string_view utf8) {
-  return CodePage::Cp932().FromUnicode(utf8);
-}
 
 // No two spellings name one file.
 class NoSameFile final : public SameFileTest {

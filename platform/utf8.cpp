@@ -1,0 +1,67 @@
+#include "platform/utf8.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr char32_t kLastScalar = 0x10FFFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+
+struct LeadForm {
+  std::size_t length;  // 0: the byte starts no sequence
+  char32_t bits;       // the value bits the lead byte carries
+};
+
+LeadForm LeadFormOf(unsigned char lead) {
+  if (lead < 0x80) return {1, lead};
+  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu};
+  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu};
+  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u};
+  return {0, 0};  // a continuation byte, or F8 to FF
+}
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The least value each length may carry; anything below is an overlong form.
+constexpr char32_t kLeastOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+
+}  // namespace
+
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos) {
+  const Utf8Character invalid{kReplacementCharacter, 1, false};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const LeadForm form = LeadFormOf(byte(pos));
+  if (form.length == 0 || form.length > text.size() - pos) return invalid;
+  char32_t value = form.bits;
+  for (std::size_t i = 1; i < form.length; ++i) {
+    if (!IsContinuation(byte(pos + i))) return invalid;
+    value = (value << 6) | (byte(pos + i) & 0x3Fu);
+  }
+  if (value < kLeastOfLength[form.length] || value > kLastScalar ||
+      (value >= kFirstSurrogate && value <= kLastSurrogate))
+    return invalid;
+  return {value, form.length, true};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace morvex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morvex {
+
+// UTF-8 as the whole program reads it. A sequence is valid only in its shortest form and
+// only for a Unicode scalar value: overlong forms, the surrogates U+D800 to U+DFFF, values
+// above U+10FFFF, and sequences cut short (by the end of the text or by a byte that does
+// not continue them) are invalid. A byte that starts no valid sequence is taken alone, so
+// a walk over any bytes goes on after it.
+
+struct Utf8Character {
+  char32_t value = 0;      // U+FFFD when not valid
+  std::size_t length = 1;  // bytes taken: the whole sequence, or the one invalid byte
+  bool valid = false;
+};
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The character that starts at `text[pos]`; `pos` must lie inside `text`.
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos);
+
+// Appends the UTF-8 form of `c`, a Unicode scalar value.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace morvex
