@@ -9,8 +9,12 @@ namespace morvex {
 // The "ANSI" code page of the system: paths, command lines and preset parameters travel
 // as bytes in it. Unicode text on the core side is UTF-8.
 //
-// Conversions never fail: what the code page cannot hold becomes its substitute
-// character, and bytes that do not decode become U+FFFD.
+// Conversions never fail, and follow the same rules on every system (codepage_fallback.h):
+// each character the code page cannot hold becomes one kSubstitute, a character outside the
+// Basic Multilingual Plane too, and so does each byte of the UTF-8 input that starts no
+// valid sequence. There is no best fit: é never becomes e, nor ¥ the backslash. On the way
+// back each character that does not decode becomes one U+FFFD: a pair the code page leaves
+// undefined, a lead byte without a byte after it, or a byte that is not UTF-8 in UTF-8.
 class CodePage {
 public:
   // The code page of this process: the locale's character set on POSIX (UTF-8 when the

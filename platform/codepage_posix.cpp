@@ -3,13 +3,13 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/ascii_case.h"
 #include "platform/codepage.h"
-#include "platform/double_byte_scan.h"
+#include "platform/codepage_fallback.h"
 #include "platform/utf8.h"
 
 namespace morvex {
@@ -46,61 +46,33 @@ bool IsUtf8Name(std::string_view name) {
   return upper == "UTF-8" || upper == "UTF8";
 }
 
-// Valid UTF-8 sequence length at `pos`, or 0 when the bytes there are not valid UTF-8.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
-  const Utf8Character c = Utf8CharacterAt(text, pos);
-  return c.valid ? c.length : 0;
-}
-
-// Converts with iconv, replacing each input sequence that does not convert: `skip` tells
-// how many input bytes such a sequence spans, `substitute` what is written instead.
-template <typename SkipFn>
-std::string Convert(const char* to, const char* from, std::string_view input, SkipFn skip,
-                    std::string_view substitute) {
+// The whole of `input` converted by iconv, or nothing when any of it does not convert.
+std::optional<std::string> ExactConvert(const char* to, const char* from, std::string_view input) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out;
   out.reserve(input.size() * 2);
   std::array<char, 4096> buffer{};
-  std::size_t pos = 0;
-  while (pos < input.size()) {
-    char* in_ptr = const_cast<char*>(input.data() + pos);
-    std::size_t in_left = input.size() - pos;
+  char* in_ptr = const_cast<char*>(input.data());
+  std::size_t in_left = input.size();
+  bool converted = true;
+  while (converted && in_left > 0) {
     char* out_ptr = buffer.data();
     std::size_t out_left = buffer.size();
     const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     const int err = errno;
     out.append(buffer.data(), buffer.size() - out_left);
-    pos = input.size() - in_left;
-    if (rc != static_cast<std::size_t>(-1)) continue;
-    if (err == E2BIG) continue;
-    // EILSEQ or EINVAL: an unconvertible or cut-off sequence.
-    out.append(substitute);
-    pos += std::max<std::size_t>(1, skip(input, pos));
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // E2BIG only asks for another round; EILSEQ, or EINVAL for a sequence cut short, ends it.
+    if (rc == static_cast<std::size_t>(-1) && err != E2BIG) converted = false;
   }
-  // Flush any shift state.
-  char* out_ptr = buffer.data();
-  std::size_t out_left = buffer.size();
-  iconv(cd, nullptr, nullptr, &out_ptr, &out_left);
-  out.append(buffer.data(), buffer.size() - out_left);
+  if (converted) {  // the shift state's closing bytes, where the encoding has one
+    char* out_ptr = buffer.data();
+    std::size_t out_left = buffer.size();
+    converted = iconv(cd, nullptr, nullptr, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
+    out.append(buffer.data(), buffer.size() - out_left);
+  }
   iconv_close(cd);
-  return out;
-}
-
-std::string SanitizeUtf8(std::string_view text, std::string_view substitute) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t len = Utf8SequenceLength(text, pos);
-    if (len == 0) {
-      out.append(substitute);
-      ++pos;
-    } else {
-      out.append(text.substr(pos, len));
-      pos += len;
-    }
-  }
+  if (!converted) return std::nullopt;
   return out;
 }
 
@@ -129,10 +101,20 @@ CodePage::CodePage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CodePage::~CodePage() = default;
 
 namespace {
+// Whether iconv converts between UTF-8 and the character set `name`.
+bool IconvKnows(const std::string& name) {
+  iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
 std::unique_ptr<CodePage::Impl> MakeImpl(const std::string& name) {
   auto impl = std::make_unique<CodePage::Impl>();
   impl->name = name;
-  impl->utf8 = IsUtf8Name(name);
+  // A character set iconv cannot convert would turn every name into substitutes; the
+  // names on such a system are taken as the bytes they are, as in UTF-8.
+  impl->utf8 = IsUtf8Name(name) || !IconvKnows(name);
   impl->lead = LeadBytesFor(name);
   return impl;
 }
@@ -154,21 +136,24 @@ const CodePage& CodePage::Utf8() {
 }
 
 std::string CodePage::FromUnicode(std::string_view utf8) const {
-  const std::string_view substitute(&kSubstitute, 1);
-  if (impl_->utf8) return SanitizeUtf8(utf8, substitute);
-  return Convert(
-      impl_->name.c_str(), "UTF-8", utf8,
-      [](std::string_view text, std::size_t pos) { return Utf8SequenceLength(text, pos); },
-      substitute);
+  if (impl_->utf8) return ReplaceInvalidUtf8(utf8, std::string_view(&kSubstitute, 1));
+  const char* name = impl_->name.c_str();
+  // iconv maps some characters to another one's bytes (¥ to the backslash in CP932): only
+  // bytes that read back as the same text count.
+  return NarrowWithSubstitutes(utf8, [name](std::string_view text) {
+    std::optional<std::string> bytes = ExactConvert(name, "UTF-8", text);
+    if (!bytes) return bytes;
+    const std::optional<std::string> back = ExactConvert("UTF-8", name, *bytes);
+    if (!back || *back != text) return std::optional<std::string>();
+    return bytes;
+  });
 }
 
 std::string CodePage::ToUnicode(std::string_view bytes) const {
-  if (impl_->utf8) return SanitizeUtf8(bytes, kReplacementUtf8);
-  const auto* self = this;
-  return Convert(
-      "UTF-8", impl_->name.c_str(), bytes,
-      [self](std::string_view text, std::size_t pos) { return CharLengthAt(*self, text, pos); },
-      kReplacementUtf8);
+  if (impl_->utf8) return ReplaceInvalidUtf8(bytes, kReplacementUtf8);
+  const char* name = impl_->name.c_str();
+  return WidenWithReplacements(
+      *this, bytes, [name](std::string_view text) { return ExactConvert("UTF-8", name, text); });
 }
 
 bool CodePage::IsLeadByte(unsigned char byte) const {

@@ -1,9 +1,12 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/codepage_fallback.h"
+#include "platform/utf8.h"
 
 namespace morvex {
 
@@ -15,25 +18,38 @@ struct CodePage::Impl {
 
 namespace {
 
-std::wstring Widen(UINT cp, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int n = MultiByteToWideChar(cp, 0, bytes.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(cp, 0, bytes.data(), size, out.data(), n);
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+// The system reads the default character as a NUL-terminated string.
+constexpr char kDefaultCharacter[] = {CodePage::kSubstitute, '\0'};
+
+// No best fit: without the flag é comes back as e, and ¥ as the backslash.
+std::optional<std::string> ExactNarrow(UINT cp, std::string_view valid_utf8) {
+  const std::u16string units = Utf8ToUtf16(valid_utf8);
+  const std::wstring text(units.begin(), units.end());
+  const int size = static_cast<int>(text.size());
+  BOOL used_default = FALSE;
+  const int n = WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+                                    kDefaultCharacter, &used_default);
+  if (n <= 0 || used_default) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  if (WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
+                          kDefaultCharacter, &used_default) != n ||
+      used_default) {
+    return std::nullopt;
+  }
   return out;
 }
 
-std::string Narrow(UINT cp, std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const bool utf8 = cp == CP_UTF8;
-  const char substitute = CodePage::kSubstitute;
-  const int n = WideCharToMultiByte(cp, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(cp, 0, text.data(), size, out.data(), n, utf8 ? nullptr : &substitute,
-                      nullptr);
-  return out;
+// Without MB_ERR_INVALID_CHARS an undefined pair would come back as a katakana middle dot.
+std::optional<std::string> ExactWiden(UINT cp, std::string_view bytes) {
+  const int size = static_cast<int>(bytes.size());
+  const int n = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring units(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), size, units.data(), n) != n) {
+    return std::nullopt;
+  }
+  return Utf16ToUtf8(std::u16string(units.begin(), units.end()));
 }
 
 std::unique_ptr<CodePage::Impl> MakeImpl(UINT id) {
@@ -67,11 +83,16 @@ const CodePage& CodePage::Utf8() {
 }
 
 std::string CodePage::FromUnicode(std::string_view utf8) const {
-  return Narrow(impl_->id, Widen(CP_UTF8, utf8));
+  if (IsUtf8()) return ReplaceInvalidUtf8(utf8, std::string_view(&kSubstitute, 1));
+  const UINT id = impl_->id;
+  return NarrowWithSubstitutes(utf8, [id](std::string_view text) { return ExactNarrow(id, text); });
 }
 
 std::string CodePage::ToUnicode(std::string_view bytes) const {
-  return Narrow(CP_UTF8, Widen(impl_->id, bytes));
+  if (IsUtf8()) return ReplaceInvalidUtf8(bytes, kReplacementUtf8);
+  const UINT id = impl_->id;
+  return WidenWithReplacements(*this, bytes,
+                               [id](std::string_view text) { return ExactWiden(id, text); });
 }
 
 bool CodePage::IsLeadByte(unsigned char byte) const {

@@ -64,4 +64,52 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string ReplaceInvalidUtf8(std::string_view text, std::string_view substitute) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Character c = Utf8CharacterAt(text, pos);
+    if (c.valid) {
+      out.append(text.substr(pos, c.length));
+    } else {
+      out.append(substitute);
+    }
+    pos += c.length;
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Character c = Utf8CharacterAt(text, pos);
+    pos += c.length;
+    if (c.value < 0x10000) {
+      out += static_cast<char16_t>(c.value);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((c.value - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c.value - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+  const auto is_high = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  const auto is_low = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string out;
+  out.reserve(units.size() * 3);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    if (is_high(u) && i + 1 < units.size() && is_low(units[i + 1])) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, is_high(u) || is_low(u) ? kReplacementCharacter : u);
+    }
+  }
+  return out;
+}
+
 }  // namespace morvex

@@ -26,4 +26,14 @@ Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos);
 // Appends the UTF-8 form of `c`, a Unicode scalar value.
 void AppendUtf8(std::string& out, char32_t c);
 
+// `text` with each byte that starts no valid sequence replaced by `substitute`.
+std::string ReplaceInvalidUtf8(std::string_view text, std::string_view substitute);
+
+// UTF-8 as UTF-16 code units; a byte that starts no valid sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// UTF-16 code units as UTF-8: a surrogate pair is one character, a surrogate without its
+// other half becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
+
 }  // namespace morvex

@@ -1,13 +1,16 @@
 #include "platform/atomic_file.h"
 #include "tests/support/scratch_folder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -52,6 +55,48 @@ TEST_F(AtomicFileTest, ReplacesTheTargetWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+// Two saves of one file at once each write a temporary file of their own, and a file that
+// merely has the name a temporary file might have is nobody's debris.
+TEST_F(AtomicFileTest, WritersAtOnceNeitherShareNorTakeOthersFiles) {
+  const fs::path target = folder_ / "morvex.ini";
+  std::ofstream(folder_ / "morvex.ini.tmp", std::ios::binary) << "unrelated";
+  AtomicFileWriter first(target, FileMode::Normal);
+  AtomicFileWriter second(target, FileMode::Normal);
+  ASSERT_TRUE(first.Write("first"));
+  ASSERT_TRUE(second.Write("second"));
+  EXPECT_EQ(EntryCount(), 3u);
+
+  // A write in progress keeps its temporary file through another program's clean-up.
+  RemoveStaleTemporariesFor(target);
+  EXPECT_EQ(EntryCount(), 3u);
+
+  EXPECT_TRUE(first.Commit());
+  EXPECT_EQ(Read(target), "first");
+  EXPECT_TRUE(second.Commit());
+  EXPECT_EQ(Read(target), "second");
+  EXPECT_EQ(Names(), (std::set<std::string>{"morvex.ini", "morvex.ini.tmp"}));
+  EXPECT_EQ(Read(folder_ / "morvex.ini.tmp"), "unrelated");
+}
+
+TEST_F(AtomicFileTest, AFailureLeavesTheOldFileUntouched) {
+  const fs::path target = folder_ / "old.bat";
+  ASSERT_TRUE(WriteFileAtomically(target, "old"));
+  EXPECT_FALSE(WriteFileAtomically(folder_ / "missing" / "x.bat", "new"));
+  EXPECT_EQ(Read(target), "old");
+#ifndef _WIN32
+  // A folder that takes no new files: the temporary file cannot be made beside the target.
+  // Root ignores permission bits, so the case is only meaningful for other users.
+  if (::geteuid() != 0) {
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(WriteFileAtomically(target, "new"));
+    EXPECT_EQ(Read(target), "old");
+  }
+#endif
+}
+
+// Permissions, size limits, links, named pipes and killed writers are POSIX matters.
+#ifndef _WIN32
+
 TEST_F(AtomicFileTest, KeepsPermissionsAndAddsExecuteBitsOnRequest) {
   const fs::path target = folder_ / "convert.sh";
   ASSERT_TRUE(WriteFileAtomically(target, "#!/bin/sh\n", FileMode::Executable));
@@ -63,19 +108,6 @@ TEST_F(AtomicFileTest, KeepsPermissionsAndAddsExecuteBitsOnRequest) {
   ASSERT_TRUE(WriteFileAtomically(kept, "y"));
   EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-}
-
-TEST_F(AtomicFileTest, AFailureLeavesTheOldFileUntouched) {
-  const fs::path target = folder_ / "old.bat";
-  ASSERT_TRUE(WriteFileAtomically(target, "old"));
-  EXPECT_FALSE(WriteFileAtomically(folder_ / "missing" / "x.bat", "new"));
-  // A folder that takes no new files: the temporary file cannot be made beside the target.
-  // Root ignores permission bits, so the case is only meaningful for other users.
-  if (::geteuid() != 0) {
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(WriteFileAtomically(target, "new"));
-    EXPECT_EQ(Read(target), "old");
-  }
 }
 
 TEST_F(AtomicFileTest, AWriteCutShortKeepsTheOldFile) {
@@ -242,6 +274,8 @@ TEST_F(AtomicFileTest, AKilledWriteLeavesTheOldFileAndDebrisThatIsRemovedLater) 
   EXPECT_FALSE(fs::exists(target.parent_path() / temporary));
   EXPECT_EQ(Read(link), "old");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace morvex

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace morvex {
 namespace {
 
@@ -13,15 +17,46 @@ TEST(Cp932, RoundTripsJapaneseWhoseTrailByteIsABackslash) {
   EXPECT_EQ(cp.FromUnicode("D:\\video\\clip.avi"), "D:\\video\\clip.avi");
 }
 
-TEST(Cp932, SubstitutesWhatItCannotHold) {
+struct ConversionCase {
+  std::string in;
+  std::string out;
+  const char* why;
+};
+
+// One '?' for each character CP932 lacks, whatever its length, and no best fit: a character
+// with no exact form never stands in for another, least of all for the backslash.
+TEST(Cp932, SubstitutesEachCharacterItCannotHoldOnce) {
   const CodePage& cp = CodePage::Cp932();
-  EXPECT_EQ(cp.FromUnicode("a€b😀c"), "a?b?c");
-  // Invalid UTF-8 on the way in is substituted too, one byte at a time.
-  EXPECT_EQ(cp.FromUnicode("a\xFF"
-                           "b"),
-            "a?b");
-  // A lone lead byte at the end and an undefined byte decode to U+FFFD.
-  EXPECT_EQ(cp.ToUnicode("a\x95"), "a\xEF\xBF\xBD");
+  const std::vector<ConversionCase> cases = {
+      {"a€b😀c", "a?b?c", "outside the code page, one inside the BMP and one beyond it"},
+      {"C:\\¥\\x", "C:\\?\\x", "the yen sign is no backslash"},
+      {"‾~", "?~", "the overline is no tilde"},
+      {"é", "?", "no accent dropped"},
+      {"〜—", "??", "no look-alike in the code page's place"},
+      {"a\xFF"
+       "b",
+       "a?b", "a byte that is not UTF-8"},
+      {"\xE3\x81"
+       "x",
+       "??x", "a sequence cut short, one '?' per byte"},
+      {"表\xC0\x80ソ", "\x95\x5C??\x83\x5C", "valid text around an overlong form"},
+  };
+  for (const ConversionCase& c : cases) EXPECT_EQ(cp.FromUnicode(c.in), c.out) << c.why;
+}
+
+// One U+FFFD for each character that does not decode, the bytes paired by the lead bytes.
+TEST(Cp932, ReplacesEachCharacterThatDoesNotDecodeOnce) {
+  const CodePage& cp = CodePage::Cp932();
+  const std::vector<ConversionCase> cases = {
+      {"a\x95", "a\uFFFD", "a lead byte at the end"},
+      {"a\x85\x40"
+       "b",
+       "a\uFFFD"
+       "b",
+       "a pair the code page leaves undefined"},
+      {"\x95\x5C\x85\x40\x83\x5C", "表\uFFFDソ", "between characters ending in 0x5C"},
+  };
+  for (const ConversionCase& c : cases) EXPECT_EQ(cp.ToUnicode(c.in), c.out) << c.why;
 }
 
 TEST(Cp932, LeadByteRanges) {
@@ -38,6 +73,23 @@ TEST(Utf8, HasNoLeadBytesAndRepairsInvalidInput) {
   EXPECT_EQ(cp.FromUnicode("表😀"), "表😀");
   EXPECT_EQ(cp.ToUnicode("a\xC0\x80z"), "a\xEF\xBF\xBD\xEF\xBF\xBDz");              // overlong NUL
   EXPECT_EQ(cp.ToUnicode("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
+}
+
+// The test run names the code page it set up (a Wine prefix in a Japanese locale, say), so a
+// run that silently fell back to another code page fails instead of passing for the wrong one.
+TEST(SystemCodePage, IsTheOneTheRunAskedFor) {
+  const char* expected = std::getenv("MORVEX_EXPECTED_CODE_PAGE");
+  if (expected == nullptr) GTEST_SKIP() << "the run names no code page";
+  const CodePage& cp = CodePage::System();
+  ASSERT_EQ(cp.Name(), "CP" + std::string(expected));
+  if (cp.Name() == "CP932") {
+    EXPECT_EQ(cp.FromUnicode("C:\\動画\\表.avi"), "C:\\\x93\xae\x89\xe6\\\x95\x5C.avi");
+    EXPECT_TRUE(cp.IsLeadByte(0x95));
+  } else if (cp.Name() == "CP1252") {
+    EXPECT_EQ(cp.FromUnicode("C:\\café€\\表.avi"), "C:\\caf\xE9\x80\\?.avi");
+    EXPECT_EQ(cp.ToUnicode("caf\xE9\x80"), "café€");
+    EXPECT_FALSE(cp.IsLeadByte(0x95));
+  }
 }
 
 TEST(SystemCodePage, IsUsableForNonAsciiPaths) {

@@ -1,3 +1,6 @@
+// Starting programs from exact bytes is a POSIX matter: Windows passes text.
+#ifndef _WIN32
+
 #include "platform/exec_bytes.h"
 #include "tests/support/scratch_folder.h"
 
@@ -60,3 +63,5 @@ TEST(FindProgram, TakesTheFirstExecutableFileAlongTheSearchPath) {
 
 }  // namespace
 }  // namespace morvex
+
+#endif  // _WIN32

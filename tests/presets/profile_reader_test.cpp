@@ -1,8 +1,11 @@
 #include "presets/profile_reader.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "tests/support/utf16_bytes.h"
 #include "tests/support/scratch_folder.h"
@@ -172,6 +175,7 @@ TEST(ProfileReader, RepairsUnpairedSurrogatesInUtf16) {
   EXPECT_EQ(reader.GetString("s", "k", ""), "\uFFFDx\uFFFD");
 }
 
+#ifndef _WIN32
 // A named pipe that nobody writes to, a device or a folder in place of setting.ini reads as
 // empty at once; waiting for a writer would stop the program's start for good.
 TEST(ProfileReader, WhatIsNoReadableRegularFileReadsAsEmpty) {
@@ -199,6 +203,7 @@ TEST(ProfileReader, WhatIsNoReadableRegularFileReadsAsEmpty) {
   ::alarm(0);
   std::filesystem::remove_all(dir);
 }
+#endif  // _WIN32
 
 TEST(ParseProfileInteger, FollowsTheCountRule) {
   struct Case {

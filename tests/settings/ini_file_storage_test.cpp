@@ -1,9 +1,12 @@
 #include "settings/ini_file_storage.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "platform/atomic_file.h"
 #include "tests/support/utf16_bytes.h"
@@ -286,8 +289,8 @@ TEST_F(IniFileStorageFile, FlushReplacesTheFileWithTheWholeCopy) {
   EXPECT_EQ(ReadBytes(path), CrLf({"[Form1]", "ShowCmd=1", "", "[morvex]", "Dir=new", ""}));
 }
 
-// The test is on the permission bits, not on what the process may do, so it holds for an
-// administrator too.
+// The test is on the permission bits (on Windows, the read-only attribute), not on what the
+// process may do, so it holds for an administrator too.
 TEST_F(IniFileStorageFile, ReadOnlyFileIsNeverChanged) {
   const fs::path path = folder_ / "morvex.ini";
   const std::string original = "; note\n[morvex]\nDir=E:\\keep\nNewLine=TRUE\n";
@@ -306,8 +309,7 @@ TEST_F(IniFileStorageFile, ReadOnlyFileIsNeverChanged) {
   store.Flush();
 
   EXPECT_EQ(ReadBytes(path), original);
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(IniFileStorageFile, FlushIntoAFileInsteadOfAFolderFailsSilently) {
@@ -338,6 +340,9 @@ TEST_F(IniFileStorageFile, FailedReplaceLeavesWhatIsThereAndNoDebris) {
   for (const auto& entry : fs::directory_iterator(folder_)) entries.push_back(entry.path());
   EXPECT_EQ(entries, std::vector<fs::path>{path});
 }
+
+// Named pipes, links and killed writers are POSIX matters.
+#ifndef _WIN32
 
 // Whatever takes the file's name and is not a readable regular file is left as it is, and
 // loading it never waits: no writer ever opens the named pipe.
@@ -425,6 +430,8 @@ TEST_F(IniFileStorageFile, LoadRemovesWhatAKilledFlushLeftButNotAWriteInProgress
   EXPECT_EQ(store.ReadString("morvex\\Dir", ""), "old");
   EXPECT_EQ(EntryNames(), (std::set<std::string>{"morvex.ini", ".other-0Ab9zZ.tmp"}));
 }
+
+#endif  // _WIN32
 
 // Files of that size load in linear time; bench/ini_load_bench measures it.
 TEST(IniFileStorage, ManySectionsAndKeysReadBackWhole) {

@@ -10,7 +10,8 @@
 namespace morvex {
 
 // A fresh, empty folder of a test's own under the system's temporary folder, removed with
-// everything in it when the test is done, also folders the test made read-only. The name
+// everything in it when the test is done, also what the test made read-only (Windows keeps
+// a read-only file from being deleted, as POSIX keeps a read-only folder's entries). The name
 // is short, so that a socket made in it still fits the address of one.
 class ScratchFolder {
 public:
@@ -26,10 +27,10 @@ public:
     std::error_code ignored;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-      }
+      if (it->is_symlink(ignored)) continue;
+      const auto wanted = it->is_directory(ignored) ? std::filesystem::perms::owner_all
+                                                    : std::filesystem::perms::owner_write;
+      std::filesystem::permissions(it->path(), wanted, std::filesystem::perm_options::add, ignored);
     }
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
