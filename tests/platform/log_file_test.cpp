@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -58,6 +62,20 @@ TEST(LogFolder, FollowsTheStateHomeOrTheHomeFolder) {
     EXPECT_EQ(LogFolderUnder(c.state, c.home), c.folder)
         << (c.state ? c.state : "(unset)") << " " << (c.home ? c.home : "(unset)");
   }
+}
+#else
+TEST(LogFolder, LiesInTheLocalApplicationData) {
+  const wchar_t* name = L"LOCALAPPDATA";
+  std::wstring saved(32768, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, saved.data(), 32768);
+  saved.resize(length);
+
+  ASSERT_TRUE(SetEnvironmentVariableW(name, L"C:\\Users\\表\\AppData\\Local"));
+  EXPECT_EQ(DefaultLogFolder(), fs::path(L"C:\\Users\\表\\AppData\\Local\\morvex\\logs"));
+  ASSERT_TRUE(SetEnvironmentVariableW(name, nullptr));
+  EXPECT_EQ(DefaultLogFolder(), fs::path());
+
+  SetEnvironmentVariableW(name, length > 0 ? saved.c_str() : nullptr);
 }
 #endif
 

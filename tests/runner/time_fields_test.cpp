@@ -69,13 +69,18 @@ TEST(ScanTimeFields, SecondsBeyondAFloatAreNotFinite) {
 }
 
 TEST(ScanTimeFields, IgnoresTheProcessLocale) {
-  // A desktop session may set a locale whose decimal mark is a comma.
+  // A desktop session may set a locale whose decimal mark is a comma; POSIX and Windows
+  // name such locales differently.
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8", "C"}) {
+  int comma_locales = 0;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "German_Germany.1252",
+                           "French_France.1252", "de-DE", "C"}) {
     if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+    if (std::string(std::localeconv()->decimal_point) == ",") ++comma_locales;
     EXPECT_EQ(ScanTimeFields("00:00:41.72").seconds, 41.72f) << name;
   }
   std::setlocale(LC_NUMERIC, previous.c_str());
+  if (comma_locales == 0) GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 }  // namespace
