@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/power_requests.h"
 #include "platform/quit_signals.h"
 #include "platform/sleep_blocker.h"
+#include "platform/taskbar_progress.h"
 #include "runner/tform4.h"
 #include "settings/tform2.h"
 #include "settings/tform5.h"
@@ -37,6 +39,7 @@ struct Windows {
   IniFileStorage settings;
   std::unique_ptr<PowerRequests> power;
   std::unique_ptr<SleepBlocker> awake;
+  std::unique_ptr<TaskbarProgress> taskbar;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm4> form4;
@@ -97,6 +100,10 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   environment.power = windows.power.get();
   windows.awake = MakeSystemSleepBlocker();
   environment.awake = windows.awake.get();
+  windows.taskbar = MakeSystemTaskbarProgress([&windows]() -> std::uintptr_t {
+    return windows.form1 ? static_cast<std::uintptr_t>(windows.form1->winId()) : 0;
+  });
+  environment.taskbar = windows.taskbar.get();
   environment.logFolder = DefaultLogFolder();
 
   windows.form1 = std::make_unique<TForm1>(environment);
