@@ -11,6 +11,7 @@
 #include "app/command_line_files.h"
 #include "app/morvex_application.h"
 #include "app/pictures.h"
+#include "app/quiet_messages.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
@@ -140,6 +141,8 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
 }  // namespace
 
 int RunMorvex(int argc, char** argv) {
+  // Before the application object, which already has its say.
+  InstallQuietMessages();
   MorvexApplication app(argc, argv);
   // The main window ends the program; the splash closing first must not.
   app.setQuitOnLastWindowClosed(false);
