@@ -73,7 +73,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
           run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended,
           static_cast<ConverterStarter&>(*this),
           environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
-          environment.awake)),
+          environment.awake, environment.taskbar)),
       clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
       logs_(std::make_unique<ConverterLogs>(environment.logFolder)) {
   power_ = environment.power;

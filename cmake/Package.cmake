@@ -26,10 +26,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MORVEX_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The converter, and the IPA Gothic fonts the Japanese interface is drawn with. The platform
+# The converter, the IPA Gothic fonts the Japanese interface is drawn with, and Qt's own
+# Japanese translation for the standard dialogs. The platform
 # plugin that shows the windows (xcb) and the JPEG reader of the splash picture come with
 # libqt6gui6, which dpkg-shlibdeps already names.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-ipafont-gothic, qt6-translations-l10n")
 
 # The converter beside the packaged program is the one of the package's ffmpeg dependency,
 # not whichever ffmpeg the build machine found first on its PATH. The program folder is
