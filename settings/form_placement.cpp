@@ -40,6 +40,16 @@ private:
   std::function<void()> closing_;
 };
 
+// The native window asks the window system afresh after each change of the window; the
+// widget's own copy of the frame can date from before the window manager framed it.
+QMargins FrameMargins(const QWidget& window) {
+  if (const QWindow* native = window.windowHandle()) return native->frameMargins();
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
 // Puts the window's frame at `place`. Before the first showing the window system does not
 // know the frame yet, and X11 would put the client area there: the native window is told
 // that its position includes the frame. It takes the widget's size first, so that showing
@@ -87,14 +97,9 @@ WindowPlacement FormPlacement::Current() const {
                                               : WindowPlacement::kNormal;
   placement.PixelsPerInch = CurrentDesktop(window_).pixelsPerInch;
   // The restored rectangle with the frame around it, as the window system places windows.
-  const QRect frame = window_.frameGeometry();
-  const QRect client = window_.geometry();
   QRect normal = window_.normalGeometry();
-  if (!normal.isValid()) normal = client;
-  const QRect outer =
-      normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                      frame.right() - client.right(), frame.bottom() - client.bottom());
-  placement.NormPos = ToPlacement(outer);
+  if (!normal.isValid()) normal = window_.geometry();
+  placement.NormPos = ToPlacement(normal.marginsAdded(FrameMargins(window_)));
   return placement;
 }
 
@@ -137,7 +142,12 @@ void FormPlacement::WindowDestroyed() {
 void FormPlacement::Note() {
   // Hidden, the window has lost its frame; before the window system showed it, it had
   // neither frame nor place of its own.
-  if (shown_ && exposed_ && window_.isVisible()) seen_ = Current();
+  if (!shown_ || !exposed_ || !window_.isVisible()) return;
+  // Caught while the window manager rebuilds the frame, the margins can come out negative:
+  // no rectangle the window ever had.
+  const QMargins frame = FrameMargins(window_);
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
+  seen_ = Current();
 }
 
 void FormPlacement::Save() {
