@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +167,30 @@ private slots:
         }
         inkEnd = ink.right();
       }
+    }
+  }
+
+  // A closed list shows its choice whole: every label of the shipped presets fits the text
+  // field of its list at the designed width.
+  void shippedPresetLabelsFitTheirLists() {
+    QFile shipped(QStringLiteral(MORVEX_SHIPPED_PRESETS));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    WritePresets(shipped.readAll());
+    auto form = MakeForm();
+    for (QComboBox* list :
+         {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4, form->ComboBox5}) {
+      QVERIFY(list->count() > 0);
+      QCOMPARE(list->width(), 240);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.editable = false;
+      const int room =
+          list->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+              .width();
+      const QFontMetrics metrics(list->font());
+      for (const QString& label : Items(list))
+        QVERIFY2(metrics.horizontalAdvance(label) <= room, qPrintable(label));
     }
   }
 
