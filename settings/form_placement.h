@@ -15,7 +15,9 @@ namespace morvex {
 
 // Keeps one window's place and show state in its section of the settings file: restored at
 // the window's first showing, saved at each accepted close and at destruction. The window
-// calls in from its own show, close and destroy handlers.
+// calls in from its own show, close and destroy handlers. What is saved is the frame
+// rectangle the window last had on screen, and the first showing puts the frame back there,
+// so a window never moves by itself from one start to the next.
 class FormPlacement {
 public:
   using ErrorReport = std::function<void(const std::string& message)>;
