@@ -76,7 +76,8 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
   xvfb_pid=
 done
 [[ -n $xvfb_pid ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# Its settings are the system's, whatever the user running the test has chosen.
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll 100 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
