@@ -8,6 +8,7 @@
 
 #include "app/app_paths.h"
 #include "app/error_text.h"
+#include "app/qt_translation.h"
 #include "app/user_dialogs.h"
 
 namespace morvex {
@@ -15,6 +16,8 @@ namespace morvex {
 MorvexApplication::MorvexApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QString::fromStdString(
       ApplicationTitle(QFileInfo(applicationFilePath()).fileName().toStdString())));
+  // Without it the standard dialogs speak English; the program works all the same.
+  InstallQtTranslation(qt_texts_, QtTranslationFolders());
 }
 
 bool MorvexApplication::notify(QObject* receiver, QEvent* event) {

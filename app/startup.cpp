@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/command_line_files.h"
 #include "app/morvex_application.h"
 #include "app/pictures.h"
+#include "app/quiet_messages.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
@@ -18,6 +20,7 @@
 #include "platform/power_requests.h"
 #include "platform/quit_signals.h"
 #include "platform/sleep_blocker.h"
+#include "platform/taskbar_progress.h"
 #include "runner/tform4.h"
 #include "settings/tform2.h"
 #include "settings/tform5.h"
@@ -37,6 +40,7 @@ struct Windows {
   IniFileStorage settings;
   std::unique_ptr<PowerRequests> power;
   std::unique_ptr<SleepBlocker> awake;
+  std::unique_ptr<TaskbarProgress> taskbar;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> form2;
   std::unique_ptr<TForm4> form4;
@@ -97,6 +101,10 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   environment.power = windows.power.get();
   windows.awake = MakeSystemSleepBlocker();
   environment.awake = windows.awake.get();
+  windows.taskbar = MakeSystemTaskbarProgress([&windows]() -> std::uintptr_t {
+    return windows.form1 ? static_cast<std::uintptr_t>(windows.form1->winId()) : 0;
+  });
+  environment.taskbar = windows.taskbar.get();
   environment.logFolder = DefaultLogFolder();
 
   windows.form1 = std::make_unique<TForm1>(environment);
@@ -133,6 +141,8 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
 }  // namespace
 
 int RunMorvex(int argc, char** argv) {
+  // Before the application object, which already has its say.
+  InstallQuietMessages();
   MorvexApplication app(argc, argv);
   // The main window ends the program; the splash closing first must not.
   app.setQuitOnLastWindowClosed(false);

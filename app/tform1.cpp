@@ -12,8 +12,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "app/directory_edit.h"
 #include "app/file_list_model.h"
+#include "app/label_line.h"
 #include "app/pictures.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
@@ -33,6 +39,8 @@ constexpr int kClientWidth = 601;
 constexpr int kClientHeight = 476;
 constexpr int kPathColumnWidth = 480;
 constexpr int kPresetListVisibleItems = 15;
+// The least room between two texts of a label line, about a half-width blank.
+constexpr int kLineGap = 4;
 
 const QString kCaption = QStringLiteral("morvex ver.2.1 ");
 
@@ -45,6 +53,32 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, int 
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setGeometry(x, y, width, QFontMetrics(font).height());
   return label;
+}
+
+// A time as the progress line shows it, at its widest for conversions under 100 hours.
+const QString kWidestTime = QStringLiteral("00:00:00");
+
+// The labels of one line, each with the texts it can show, keep their designed places
+// unless the substitute fonts, wider than the designed ones, would make a text run into
+// the next: then the later labels move right just enough for a visible gap.
+void SpreadLabels(const std::vector<std::pair<QLabel*, QStringList>>& line) {
+  std::vector<LineText> texts;
+  for (const auto& [label, shown] : line) {
+    const QFontMetrics metrics(label->font());
+    int inked = 0;
+    int whole = label->width();
+    for (const QString& text : shown) {
+      // Trailing blanks part this text from the next one already.
+      QString trimmed = text;
+      while (trimmed.endsWith(u' ')) trimmed.chop(1);
+      inked = std::max(inked, metrics.horizontalAdvance(trimmed));
+      whole = std::max(whole, metrics.horizontalAdvance(text));
+    }
+    label->resize(whole, label->height());
+    texts.push_back({label->x(), inked});
+  }
+  const std::vector<int> places = SpreadLine(texts, kLineGap);
+  for (std::size_t i = 0; i < line.size(); ++i) line[i].first->move(places[i], line[i].first->y());
 }
 
 QFrame* AddBevel(QWidget* parent, const QString& name, const QRect& geometry) {
@@ -73,7 +107,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
           run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended,
           static_cast<ConverterStarter&>(*this),
           environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
-          environment.awake)),
+          environment.awake, environment.taskbar)),
       clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
       logs_(std::make_unique<ConverterLogs>(environment.logFolder)) {
   power_ = environment.power;
@@ -175,8 +209,10 @@ void TForm1::BuildControls() {
   StringGrid1->viewport()->installEventFilter(this);
 
   AddBevel(client, QStringLiteral("Bevel2"), QRect(0, 427, 600, 25));
-  AddLabel(client, QStringLiteral("Label4"), QStringLiteral("処理 ： "), 6, 431, 48, listFont);
+  QLabel* label4 =
+      AddLabel(client, QStringLiteral("Label4"), QStringLiteral("処理 ： "), 6, 431, 48, listFont);
   Label1 = AddLabel(client, QStringLiteral("Label1"), QString(), 55, 431, 540, listFont);
+  SpreadLabels({{label4, {label4->text()}}, {Label1, {}}});
 
   AddBevel(client, QStringLiteral("Bevel1"), QRect(0, 450, kClientWidth, 26));
   JvGradientProgressBar1 = new GradientProgressBar(QColor(Qt::cyan), client);
@@ -189,12 +225,21 @@ void TForm1::BuildControls() {
   // the proportional substitutes elsewhere are wider and would run into the next caption.
   const QFont& small = font();
   const QFont figures = FixedGothic(12);
-  AddLabel(client, QStringLiteral("Label5"), QStringLiteral("経過 ： "), 6, 459, 44, small);
+  QLabel* label5 =
+      AddLabel(client, QStringLiteral("Label5"), QStringLiteral("経過 ： "), 6, 459, 44, small);
   Label7 = AddLabel(client, QStringLiteral("Label7"), QString(), 50, 459, 25, figures);
-  AddLabel(client, QStringLiteral("Label8"), QStringLiteral("%"), 75, 459, 20, small);
+  QLabel* label8 =
+      AddLabel(client, QStringLiteral("Label8"), QStringLiteral("%"), 75, 459, 20, small);
   Label2 = AddLabel(client, QStringLiteral("Label2"), QString(), 96, 459, 49, figures);
-  AddLabel(client, QStringLiteral("Label6"), QStringLiteral("残り ： "), 145, 459, 39, small);
+  QLabel* label6 =
+      AddLabel(client, QStringLiteral("Label6"), QStringLiteral("残り ： "), 145, 459, 39, small);
   Label3 = AddLabel(client, QStringLiteral("Label3"), QString(), 184, 459, 60, figures);
+  SpreadLabels({{label5, {label5->text()}},
+                {Label7, {QStringLiteral("100"), QStringLiteral("---")}},
+                {label8, {label8->text()}},
+                {Label2, {kWidestTime}},
+                {label6, {label6->text()}},
+                {Label3, {kWidestTime, QStringLiteral("--:--:--")}}});
 
   setTabOrder(ComboBox1, ComboBox2);
   setTabOrder(ComboBox2, JvDirectoryEdit1);

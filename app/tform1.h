@@ -39,6 +39,7 @@ class ConverterLogWindow;
 class ProcessRunner;
 class PowerRequests;
 class SleepBlocker;
+class TaskbarProgress;
 class TForm2;
 class TForm4;
 class TForm6;
@@ -55,7 +56,8 @@ struct MainWindowEnvironment {
   UserDialogs* dialogs = nullptr;
   PowerRequests* power = nullptr;  // shutdown, standby and hibernation
   const Clock* clock = &SystemClock();
-  SleepBlocker* awake = nullptr;  // keeps the computer from idle sleep during a run
+  SleepBlocker* awake = nullptr;       // keeps the computer from idle sleep during a run
+  TaskbarProgress* taskbar = nullptr;  // shows how much of a run is done
   // The settings, read before the window is made and written by their owner after it is
   // gone; the window saves its choices into them when it is destroyed.
   IniFileStorage* settings = nullptr;

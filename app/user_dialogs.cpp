@@ -23,15 +23,35 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// "Label(*.ext)|*.ext" pairs into the toolkit's "Label(*.ext)" filter lines.
-QString ToQtFilter(const QString& filter) {
+const QString kAnyFile = QStringLiteral("*.*");
+const QString kAnyName = QStringLiteral("*");
+
+}  // namespace
+
+QString ToQtNameFilter(const QString& filter, PathStyle style) {
   const QStringList parts = filter.split(u'|');
   QStringList lines;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) lines << parts[i];
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& written : parts[i + 1].split(u';')) {
+      const QString pattern = written.trimmed();
+      if (pattern.isEmpty()) continue;
+      // The toolkit reads "*.*" literally: a name with a dot in it.
+      patterns << (style == PathStyle::Posix && pattern == kAnyFile ? kAnyName : pattern);
+    }
+    // The dialog takes the last parenthesised group as the patterns and shows what comes
+    // before it, so a label that names its own patterns stays whole.
+    lines << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+  }
   return lines.join(QStringLiteral(";;"));
 }
 
-}  // namespace
+void PrepareOpenFilesDialog(QFileDialog& dialog, const QString& filter, PathStyle style) {
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setOptions(QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilter(ToQtNameFilter(filter, style));
+}
 
 bool NobodyToAsk() {
   // Without a display nobody can see a box, let alone close it: an unattended run would
@@ -51,8 +71,10 @@ void QtUserDialogs::ShowMessage(QWidget* parent, const QString& text, const QStr
 
 QStringList QtUserDialogs::AskOpenFiles(QWidget* parent, const QString& filter) {
   if (NobodyToAsk()) return {};
-  return QFileDialog::getOpenFileNames(parent, QString(), QString(), ToQtFilter(filter), nullptr,
-                                       QFileDialog::ReadOnly);
+  QFileDialog dialog(parent);
+  PrepareOpenFilesDialog(dialog, filter, NativePathStyle());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 QString QtUserDialogs::AskFolder(QWidget* parent, const QString& caption, const QString& start) {
@@ -64,8 +86,10 @@ QString QtUserDialogs::AskFolder(QWidget* parent, const QString& caption, const 
 QString QtUserDialogs::AskSaveFile(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix) {
   if (NobodyToAsk()) return {};
-  QFileDialog dialog(parent, QString(), QString(), ToQtFilter(filter));
+  QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilter(ToQtNameFilter(filter, NativePathStyle()));
   dialog.setDefaultSuffix(defaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/path_style.h"
+
+class QFileDialog;
 class QWidget;
 
 namespace morvex {
@@ -32,6 +35,16 @@ public:
 
 // Whether the program runs without a display, where no box can be seen or answered.
 bool NobodyToAsk();
+
+// A "label|patterns|label|patterns" filter (patterns separated by ";") as the toolkit's
+// dialogs take it: each label followed by its patterns in parentheses, for a dialog that
+// shows the labels alone. "*.*" means any file, as it does on Windows; on POSIX it becomes
+// "*", which also matches a name without a dot.
+QString ToQtNameFilter(const QString& filter, PathStyle style);
+
+// Readies the add command's dialog: several existing files, the labels of `filter` shown as
+// they are written.
+void PrepareOpenFilesDialog(QFileDialog& dialog, const QString& filter, PathStyle style);
 
 // The toolkit's own boxes and dialogs. Without a display, messages go to the standard
 // error stream and questions are answered as cancelled.

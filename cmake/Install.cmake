@@ -34,7 +34,8 @@ if(UNIX AND NOT APPLE)
     ")
   endfunction()
 
-  # The converter is the system's own, as found when the build was configured.
+  # The converter is the system's own, as found when the build was configured (a Debian
+  # package links its dependency's instead: cmake/Package.cmake).
   if(MORVEX_SYSTEM_FFMPEG)
     morvex_install_symlink("${MORVEX_SYSTEM_FFMPEG}" "${MORVEX_INSTALL_PROGRAM_DIR}" ffmpeg)
   else()

@@ -5,9 +5,20 @@
 
 namespace morvex {
 
+namespace {
+
+constexpr double kFullBar = 100.0;
+
+}  // namespace
+
 BatchRun::BatchRun(BatchMode mode, ConverterStarter& starter, const Clock& clock,
-                   const CodePage& cp, SleepBlocker* awake)
-    : mode_(mode), starter_(starter), clock_(clock), awake_(awake), tracker_(cp) {}
+                   const CodePage& cp, SleepBlocker* awake, TaskbarProgress* taskbar)
+    : mode_(mode),
+      starter_(starter),
+      clock_(clock),
+      awake_(awake),
+      progress_(taskbar),
+      tracker_(cp) {}
 
 BatchRun::~BatchRun() {
   if (awake_ != nullptr && under_way_) awake_->Release();
@@ -21,14 +32,17 @@ bool BatchRun::Begin() {
   start_failed_ = false;
   close_held_ = false;
   current_row_ = -1;
+  row_count_ = 0;
   failures_ = 0;
   verdicts_.clear();
   if (awake_ != nullptr) awake_->Hold();
+  progress_.Begin();
   return true;
 }
 
 std::optional<int> BatchRun::NextRow(int rowCount) {
   if (!under_way_ || Stopping() || converter_running_) return std::nullopt;
+  row_count_ = rowCount;
   const int next = current_row_ + 1;
   if (next >= rowCount) return std::nullopt;
   return next;
@@ -41,6 +55,7 @@ void BatchRun::StartRow(int row) {
   fatal_.Reset();
   last_line_.clear();
   converter_running_ = true;
+  progress_.RowStarted(row, row_count_);
   try {
     starter_.Start(row);
   } catch (...) {
@@ -54,7 +69,9 @@ void BatchRun::StartRow(int row) {
 ProgressDisplay BatchRun::OutputDelivered(std::string_view text, std::size_t unchangedPrefix) {
   fatal_.Take(text, unchangedPrefix);
   if (!IsProgressLine(text)) last_line_.assign(text);
-  return tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
+  ProgressDisplay display = tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
+  if (display.bar && converter_running_) progress_.RowShare(*display.bar / kFullBar);
+  return display;
 }
 
 RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode,
@@ -75,6 +92,7 @@ RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode,
     }
   }
   if (current_row_ >= 0) verdicts_[current_row_] = verdict;
+  progress_.RowEnded();
   return verdict;
 }
 
@@ -122,6 +140,7 @@ int BatchRun::ExitStatus() const {
 
 void BatchRun::End() {
   under_way_ = false;
+  progress_.End();
   // Released before anything that follows the run, which may be our own sleep request.
   if (awake_ != nullptr) awake_->Release();
 }

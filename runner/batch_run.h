@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "runner/batch_progress.h"
 #include "runner/clock.h"
 #include "runner/output_evidence.h"
 #include "runner/progress_tracker.h"
@@ -15,6 +16,7 @@
 namespace morvex {
 
 class SleepBlocker;
+class TaskbarProgress;
 
 // Attended: the user started the run and is told how it ended. Unattended: the program
 // was started with files, converts them by itself and closes.
@@ -56,9 +58,10 @@ struct RunEnding {
 // window holds the wait for a converter, so a second run can never start inside it.
 class BatchRun {
 public:
-  // `awake` (may be null) keeps the computer from idle sleep while a run is under way.
+  // `awake` (may be null) keeps the computer from idle sleep while a run is under way;
+  // `taskbar` (may be null) shows how much of the run is done.
   BatchRun(BatchMode mode, ConverterStarter& starter, const Clock& clock, const CodePage& cp,
-           SleepBlocker* awake = nullptr);
+           SleepBlocker* awake = nullptr, TaskbarProgress* taskbar = nullptr);
   ~BatchRun();
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
@@ -120,6 +123,7 @@ private:
   ConverterStarter& starter_;
   const Clock& clock_;
   SleepBlocker* awake_;
+  BatchProgress progress_;
   ProgressTracker tracker_;
   FatalMessageScanner fatal_;
   std::string last_line_;
@@ -132,6 +136,7 @@ private:
   bool close_held_ = false;
   bool converted_all_ = false;
   int current_row_ = -1;
+  int row_count_ = 0;  // as the list held them when the next row was asked for
   int failures_ = 0;
   std::vector<std::optional<RowVerdict>> verdicts_;
 };

@@ -1,9 +1,12 @@
 #include "settings/form_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
+#include <functional>
 #include <utility>
 
 namespace morvex {
@@ -15,6 +18,50 @@ PlacementRect ToPlacement(const QRect& r) {
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// Tells the placement when the window system first shows the native window, and when the
+// window is asked to close, before any handler of the window hides it.
+class WindowWatch final : public QObject {
+public:
+  WindowWatch(std::function<void()> exposed, std::function<void()> closing)
+      : exposed_(std::move(exposed)), closing_(std::move(closing)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      const auto* native = qobject_cast<const QWindow*>(watched);
+      if (native != nullptr && native->isExposed()) exposed_();
+    } else if (event->type() == QEvent::Close && watched->isWidgetType()) {
+      closing_();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> exposed_;
+  std::function<void()> closing_;
+};
+
+// The native window asks the window system afresh after each change of the window; the
+// widget's own copy of the frame can date from before the window manager framed it.
+QMargins FrameMargins(const QWidget& window) {
+  if (const QWindow* native = window.windowHandle()) return native->frameMargins();
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+// Puts the window's frame at `place`. Before the first showing the window system does not
+// know the frame yet, and X11 would put the client area there: the native window is told
+// that its position includes the frame. It takes the widget's size first, so that showing
+// does not set its geometry once more, which would make the position the client area's.
+void PlaceFrame(QWidget& window, const QPoint& place) {
+  window.move(place);
+  QWindow* native = window.windowHandle();
+  if (native == nullptr) return;
+  native->setGeometry(QRect(place, window.size()));
+  native->setFramePosition(place);
+}
+
 }  // namespace
 
 FormPlacement::FormPlacement(QWidget& window, IniFileStorage& store, std::string section,
@@ -22,7 +69,12 @@ FormPlacement::FormPlacement(QWidget& window, IniFileStorage& store, std::string
     : window_(window),
       store_(store),
       section_(std::move(section)),
-      report_error_(std::move(reportError)) {}
+      report_error_(std::move(reportError)),
+      watch_(std::make_unique<WindowWatch>([this] { exposed_ = true; }, [this] { Note(); })) {
+  window_.installEventFilter(watch_.get());
+}
+
+FormPlacement::~FormPlacement() = default;
 
 DesktopInfo FormPlacement::CurrentDesktop(const QWidget& window) {
   DesktopInfo desktop;
@@ -45,14 +97,9 @@ WindowPlacement FormPlacement::Current() const {
                                               : WindowPlacement::kNormal;
   placement.PixelsPerInch = CurrentDesktop(window_).pixelsPerInch;
   // The restored rectangle with the frame around it, as the window system places windows.
-  const QRect frame = window_.frameGeometry();
-  const QRect client = window_.geometry();
   QRect normal = window_.normalGeometry();
-  if (!normal.isValid()) normal = client;
-  const QRect outer =
-      normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                      frame.right() - client.right(), frame.bottom() - client.bottom());
-  placement.NormPos = ToPlacement(outer);
+  if (!normal.isValid()) normal = window_.geometry();
+  placement.NormPos = ToPlacement(normal.marginsAdded(FrameMargins(window_)));
   return placement;
 }
 
@@ -60,6 +107,13 @@ void FormPlacement::WindowShowing() {
   if (shown_) return;
   shown_ = true;
   saved_since_restore_ = false;
+  if (QWindow* native = window_.windowHandle()) native->installEventFilter(watch_.get());
+  Restore();
+  // A designed or restored place is the frame's, as it is saved.
+  if (window_.testAttribute(Qt::WA_Moved)) PlaceFrame(window_, window_.pos());
+}
+
+void FormPlacement::Restore() {
   RestorePlan plan;
   try {
     plan = PlanRestore(store_, section_, CurrentDesktop(window_));
@@ -85,10 +139,21 @@ void FormPlacement::WindowDestroyed() {
   if (!saved_since_restore_) Save();
 }
 
+void FormPlacement::Note() {
+  // Hidden, the window has lost its frame; before the window system showed it, it had
+  // neither frame nor place of its own.
+  if (!shown_ || !exposed_ || !window_.isVisible()) return;
+  // Caught while the window manager rebuilds the frame, the margins can come out negative:
+  // no rectangle the window ever had.
+  const QMargins frame = FrameMargins(window_);
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return;
+  seen_ = Current();
+}
+
 void FormPlacement::Save() {
-  std::optional<WindowPlacement> placement;
-  if (shown_) placement = Current();
-  SavePlacement(store_, section_, placement, CurrentDesktop(window_));
+  Note();
+  // Without a place the window had on screen, what was stored stays.
+  SavePlacement(store_, section_, seen_, CurrentDesktop(window_));
   saved_since_restore_ = true;
 }
 

@@ -63,8 +63,8 @@ struct PresetRun {
 // Together these select every entry of every list at least once, each with partners that
 // can go into the same container.
 const PresetRun kPresetRuns[] = {
-    {"H.264 (libx264)", "AAC 128kbps", "元のサイズ (ビットレートはコーデック既定)", "MP4 (.mp4)",
-     "h264", "aac", 0, 0},
+    {"H.264 (libx264)", "AAC 128kbps", "元のサイズ (ビットレート自動)", "MP4 (.mp4)", "h264", "aac",
+     0, 0},
     {"H.264 高速 (libx264 veryfast)", "AAC 192kbps", "1920x1080 8Mbps", "MP4 (.mp4)", "h264", "aac",
      1920, 1080},
     {"H.265/HEVC (libx265)", "MP3 192kbps (libmp3lame)", "640x360 500kbps", "Matroska (.mkv)",

@@ -4,7 +4,7 @@
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE             awkward-names | byte-names | corrupt-first | no-converter | fifos |
-#                    relative-names | output-too-large | disk-full | log-trouble
+#                    relative-names | output-too-large | disk-full | log-trouble | quiet
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -165,6 +165,27 @@ case $case_name in
     state_home=$work/state
     run_morvex "$inputs/clip.avi"
     ((status == 0)) || fail "exit status $status with a full log disk (stderr: $(cat "$work/stderr"))"
+    expect_clip "$home/clip.mp4"
+    ;;
+
+  quiet)
+    # A run that goes well says nothing: standard error stays empty for whoever reads it
+    # for failures, also when started outside a desktop session (no runtime folder and no
+    # session bus, as from cron).
+    make_clip "$inputs/clip.avi"
+    run_morvex "$inputs/clip.avi"
+    ((status == 0)) || fail "exit status $status, expected 0 (stderr: $(cat "$work/stderr"))"
+    [[ ! -s $work/stderr ]] || fail "something was said on standard error: $(cat "$work/stderr")"
+    expect_clip "$home/clip.mp4"
+    rm -f "$home/clip.mp4"
+    mkdir -p "$work/tmp"
+    (cd "$work" && env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS HOME=$home TMPDIR=$work/tmp \
+      QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 timeout --kill-after=5 "$run_limit" \
+      "$app/morvex" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    ((status == 0)) || fail "exit status $status outside a session (stderr: $(cat "$work/stderr"))"
+    [[ ! -s $work/stderr ]] ||
+      fail "something was said on standard error outside a session: $(cat "$work/stderr")"
     expect_clip "$home/clip.mp4"
     ;;
 

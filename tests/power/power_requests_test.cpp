@@ -6,14 +6,10 @@
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -22,7 +18,6 @@
 #include <vector>
 
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +27,7 @@
 #include "platform/power_login_manager.h"
 #include "platform/process_start.h"
 #include "platform/sleep_login_manager.h"
+#include "private_bus.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
@@ -158,71 +154,6 @@ private:
 };
 
 namespace {
-
-// Anyone may own any name and call anything: the bus serves this test alone.
-const char kBusConfig[] =
-    "<busconfig>\n"
-    "  <listen>unix:path=%1</listen>\n"
-    "  <auth>EXTERNAL</auth>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
-
-// A message bus of the test's own, so that nothing reaches the machine's login manager.
-class PrivateBus {
-public:
-  PrivateBus() {
-    // The daemon must not outlive a test that crashes.
-    daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  }
-
-  ~PrivateBus() {
-    if (daemon_.state() != QProcess::NotRunning) {
-      daemon_.kill();
-      daemon_.waitForFinished(5000);
-    }
-  }
-
-  // Starts the daemon and returns its address, or an empty string with `error` set.
-  QString Start(QString& error) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty()) {
-      error = QStringLiteral("dbus-daemon is not installed");
-      return {};
-    }
-    const QString config = folder_.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) {
-      error = QStringLiteral("cannot write ") + config;
-      return {};
-    }
-    file.write(
-        QString::fromLatin1(kBusConfig).arg(folder_.filePath(QStringLiteral("socket"))).toUtf8());
-    file.close();
-    daemon_.setProgram(program);
-    daemon_.setArguments({QStringLiteral("--config-file=") + config,
-                          QStringLiteral("--print-address"), QStringLiteral("--nofork"),
-                          QStringLiteral("--nopidfile")});
-    daemon_.start();
-    QByteArray output;
-    while (!output.contains('\n') && daemon_.waitForReadyRead(10000)) {
-      output += daemon_.readAllStandardOutput();
-    }
-    if (!output.contains('\n')) {
-      error = QStringLiteral("dbus-daemon printed no address: ") +
-              QString::fromLocal8Bit(daemon_.readAllStandardError());
-      return {};
-    }
-    return QString::fromUtf8(output.left(output.indexOf('\n')));
-  }
-
-private:
-  QTemporaryDir folder_;
-  QProcess daemon_;
-};
 
 // A stand-in manager served under logind's name on the private bus while this lives.
 class ServedManager {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/sleep_blocker.h"
 #include "runner/batch_run.h"
 #include "runner/end_action.h"
+#include "tests/support/recording_taskbar.h"
 #include "tests/support/scratch_folder.h"
 
 namespace morvex {
@@ -50,7 +52,7 @@ struct Row {
 class BatchRunTest : public ::testing::Test {
 protected:
   BatchRun MakeRun(BatchMode mode) {
-    return BatchRun(mode, starter_, clock_, CodePage::Utf8(), &awake_);
+    return BatchRun(mode, starter_, clock_, CodePage::Utf8(), &awake_, &taskbar_);
   }
 
   void SetUp() override {
@@ -74,6 +76,7 @@ protected:
   FakeStarter starter_;
   FixedClock clock_;
   FakeBlocker awake_;
+  RecordingTaskbar taskbar_;
   ScratchFolder scratch_;
   const std::filesystem::path folder_ = scratch_.Path();
   std::filesystem::path written_;  // an output the converter wrote
@@ -314,6 +317,72 @@ TEST_F(BatchRunTest, ProgressReckonsWithTheInjectedClock) {
   EXPECT_EQ(*shown.elapsed, "00:01:05");
   EXPECT_EQ(*shown.percent, "50");
   EXPECT_EQ(*shown.bar, 50);
+}
+
+// The task-bar entry follows the rows and the converter's progress, and loses the progress
+// however the run ends.
+TEST_F(BatchRunTest, TaskbarFollowsTheRunAndClearsHoweverItEnds) {
+  using Told = std::vector<std::optional<double>>;
+  enum class Ending { Finished, Aborted, StartFailed, Quit, Destroyed };
+  struct Case {
+    const char* name;
+    Ending ending;
+    Told told;
+  };
+  const Case cases[] = {
+      {"finished", Ending::Finished, {0.0, 0.25, 0.5, 0.75, 1.0, std::nullopt}},
+      {"aborted", Ending::Aborted, {0.0, 0.25, 0.5, 0.75, std::nullopt}},
+      {"start failed", Ending::StartFailed, {0.0, 0.25, 0.5, std::nullopt}},
+      {"quit", Ending::Quit, {0.0, 0.25, 0.5, 0.75, std::nullopt}},
+      {"destroyed", Ending::Destroyed, {0.0, 0.25, 0.5, 0.75, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    starter_ = FakeStarter();
+    taskbar_.told.clear();
+    {
+      BatchRun run = MakeRun(BatchMode::Attended);
+      const auto drive = [&] {
+        ASSERT_TRUE(run.Begin());
+        run.StartRow(*run.NextRow(2));
+        run.OutputDelivered("  Duration: 00:00:10.00, start: 0.000000, bitrate: 1 kb/s");
+        run.OutputDelivered("frame=1 time=00:00:05.00 bitrate=1");
+        run.OutputDelivered("frame=2 time=00:00:10.00 bitrate=1");
+        run.ConverterEnded(ConverterEnd::Exited, 0, written_);
+        if (c.ending == Ending::StartFailed) starter_.failStartAt = 1;
+        const std::optional<int> second = run.NextRow(2);
+        ASSERT_TRUE(second);
+        if (c.ending == Ending::StartFailed) {
+          EXPECT_THROW(run.StartRow(*second), std::runtime_error);
+          return;
+        }
+        run.StartRow(*second);
+        run.OutputDelivered("frame=1 time=00:00:05.00 bitrate=1");
+        switch (c.ending) {
+          case Ending::Aborted:
+            run.Abort();
+            break;
+          case Ending::Quit:
+            run.QuitRequested();
+            break;
+          case Ending::Destroyed:
+            return;
+          default:
+            run.OutputDelivered("frame=2 time=00:00:10.00 bitrate=1");
+            run.ConverterEnded(ConverterEnd::Exited, 0, written_);
+        }
+        EXPECT_FALSE(run.NextRow(2));
+        run.Finish();
+        // Output of a killed converter that comes in after the end shows nothing.
+        run.OutputDelivered("frame=3 time=00:00:10.00 bitrate=1");
+      };
+      drive();
+      if (c.ending != Ending::Destroyed) {
+        EXPECT_EQ(taskbar_.told, c.told);
+      }
+    }
+    EXPECT_EQ(taskbar_.told, c.told);
+  }
 }
 
 TEST(EndActionPlanTest, EachItemOfTheList) {

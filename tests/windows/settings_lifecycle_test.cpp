@@ -21,6 +21,20 @@ const char kPresets[] =
     "[size]\nCOUNT=2\nLABEL0=a\nLABEL1=b\n"
     "[container]\nCOUNT=2\nLABEL0=a\nPARAM0=.mp4\nLABEL1=b\nPARAM1=.mkv\n";
 
+// The lines of one section of morvex.ini that hold the window's rectangle.
+QByteArrayList NormPosLines(const QByteArray& ini, const QByteArray& section) {
+  QByteArrayList lines;
+  bool inSection = false;
+  for (const QByteArray& line : ini.split('\n')) {
+    const QByteArray text = line.trimmed();
+    if (text.startsWith('['))
+      inSection = text == "[" + section + "]";
+    else if (inSection && text.startsWith("NormPos"))
+      lines << text;
+  }
+  return lines;
+}
+
 }  // namespace
 
 class SettingsLifecycleTest : public QObject {
@@ -191,6 +205,51 @@ private slots:
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->pos(), QPoint(240, 130));
+  }
+
+  // What a start restores is what it saves again: the window never moves by itself.
+  void theSavedPlaceIsTheRestoredPlace() {
+    {
+      auto form = MakeForm();
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+      form->move(240, 130);
+      QTRY_COMPARE(form->pos(), QPoint(240, 130));
+      form->close();
+    }
+    const QByteArrayList first = NormPosLines(ReadIni(), "Form1");
+    QCOMPARE(first.size(), 2);
+    QVERIFY2(first[1].startsWith("NormPos=240,130,"), first[1]);
+    for (int start = 0; start < 3; ++start) {
+      auto form = MakeForm();
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+      QCOMPARE(form->frameGeometry().topLeft(), QPoint(240, 130));
+      form->close();
+      form.reset();
+      QCOMPARE(NormPosLines(ReadIni(), "Form1"), first);
+    }
+  }
+
+  // A window closed before the window system put it on screen had no place of its own:
+  // nothing is invented for it, and what was stored stays.
+  void aWindowNeverOnScreenSavesNoPlace_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("nothing stored") << QByteArray();
+    QTest::newRow("a place stored") << QByteArray("[Form1]\r\nNormPos=240,130,250,140\r\n");
+  }
+
+  void aWindowNeverOnScreenSavesNoPlace() {
+    QFETCH(QByteArray, stored);
+    if (!stored.isEmpty()) WriteIni(stored);
+    {
+      auto form = MakeForm();
+      form->show();
+      form->close();
+    }
+    const QByteArray written = ReadIni();
+    QVERIFY2(written.startsWith("[Form1]\r\n"), written);
+    QCOMPARE(NormPosLines(written, "Form1"), NormPosLines(stored, "Form1"));
   }
 
   void aPlacementVersionBelowZeroIsNotRestored() {

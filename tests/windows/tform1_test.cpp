@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,72 @@ private slots:
     QVERIFY(form->StringGrid1->horizontalHeader()->isHidden());
     QVERIFY(form->StringGrid1->verticalHeader()->isHidden());
     QCOMPARE(form->StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+  }
+
+  // With the widest texts each label can show, no text runs into the next one, every label
+  // shows its text whole, and a label leaves its designed place only as far as it must.
+  void progressLinesTextsDoNotTouch() {
+    auto form = MakeForm();
+    form->Label7->setText(QStringLiteral("100"));
+    form->Label3->setText(QStringLiteral("00:00:00"));
+    form->Label1->setText(QStringLiteral("clip.avi"));
+    struct Text {
+      const char* label;
+      int designedX;
+    };
+    const std::vector<std::vector<Text>> lines = {
+        {{"Label4", 6}, {"Label1", 55}},
+        {{"Label5", 6},
+         {"Label7", 50},
+         {"Label8", 75},
+         {"Label2", 96},
+         {"Label6", 145},
+         {"Label3", 184}},
+    };
+    for (const auto& line : lines) {
+      int inkEnd = -1;  // the rightmost inked column of the text before
+      for (const Text& t : line) {
+        auto* label = form->findChild<QLabel*>(QString::fromLatin1(t.label));
+        QVERIFY2(label != nullptr, t.label);
+        const QFontMetrics metrics(label->font());
+        const QRect ink = metrics.boundingRect(label->text()).translated(label->x(), 0);
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), t.label);
+        QVERIFY2(label->x() >= t.designedX, t.label);
+        if (inkEnd >= 0) {
+          const int clear = ink.left() - inkEnd - 1;
+          QVERIFY2(clear >= 3, qPrintable(QStringLiteral("%1 is %2 px from the text before")
+                                              .arg(QLatin1String(t.label))
+                                              .arg(clear)));
+          // Moved only as far as needed: then it sits close to the text before.
+          if (label->x() > t.designedX) QVERIFY2(clear <= 8, t.label);
+        }
+        inkEnd = ink.right();
+      }
+    }
+  }
+
+  // A closed list shows its choice whole: every label of the shipped presets fits the text
+  // field of its list at the designed width.
+  void shippedPresetLabelsFitTheirLists() {
+    QFile shipped(QStringLiteral(MORVEX_SHIPPED_PRESETS));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    WritePresets(shipped.readAll());
+    auto form = MakeForm();
+    for (QComboBox* list :
+         {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4, form->ComboBox5}) {
+      QVERIFY(list->count() > 0);
+      QCOMPARE(list->width(), 240);
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      option.editable = false;
+      const int room =
+          list->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+              .width();
+      const QFontMetrics metrics(list->font());
+      for (const QString& label : Items(list))
+        QVERIFY2(metrics.horizontalAdvance(label) <= room, qPrintable(label));
+    }
   }
 
   void tabMovesThroughTheControlsInDesignOrder() {

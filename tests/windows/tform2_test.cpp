@@ -267,11 +267,42 @@ private slots:
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().startsWith("[Form2]\r\nFormVersion=0\r\n"));
 
+    const QByteArray saved = folder_->Read(QStringLiteral("morvex.ini"));
+
     Start();
     form2_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form2_.get()));
     QCOMPARE(form2_->frameGeometry().topLeft(), place);
     VerifyPicture(QSize(300, 100));
+    // The place restored is the place saved again.
+    form2_->close();
+    Stop();
+    QCOMPARE(folder_->Read(QStringLiteral("morvex.ini")), saved);
+  }
+
+  // Ended at once, as by a signal during the splash: the window was never on screen, so no
+  // rectangle is saved for it and a stored one stays.
+  void splashEndedBeforeItIsOnScreenKeepsTheStoredPlace_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("nothing stored")
+        << QByteArray() << QByteArray("[Form2]\r\nFormVersion=0\r\n\r\n");
+    QTest::newRow("a place stored")
+        << QByteArray("[Form2]\r\nFormVersion=0\r\nNormPos=37,53,480,275\r\n")
+        << QByteArray("[Form2]\r\nFormVersion=0\r\nNormPos=37,53,480,275\r\n\r\n");
+  }
+
+  void splashEndedBeforeItIsOnScreenKeepsTheStoredPlace() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, written);
+    if (!stored.isEmpty()) Write(QStringLiteral("morvex.ini"), stored);
+    Write(QStringLiteral("splash.jpg"), Jpeg(QSize(300, 100)));
+    Start();
+    form2_->show();
+    form2_->close();
+    Stop();
+    const QByteArray ini = folder_->Read(QStringLiteral("morvex.ini"));
+    QVERIFY2(ini.startsWith(written), ini);
   }
 };
 
