@@ -15,8 +15,12 @@ else()
 endif()
 
 install(TARGETS morvex RUNTIME DESTINATION "${MORVEX_INSTALL_PROGRAM_DIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/data/setting.ini" "${PROJECT_SOURCE_DIR}/data/splash.jpg"
-        DESTINATION "${MORVEX_INSTALL_PROGRAM_DIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/data/splash.jpg" DESTINATION "${MORVEX_INSTALL_PROGRAM_DIR}")
+if(WIN32)
+  include(cmake/WindowsFolder.cmake)
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/data/setting.ini" DESTINATION "${MORVEX_INSTALL_PROGRAM_DIR}")
+endif()
 
 if(UNIX AND NOT APPLE)
   # Links are made at install time, below DESTDIR when one is given. `target` is written

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QVariant>
 
+#include <string>
 #include <vector>
 
 #include "platform/process_start.h"
@@ -36,9 +37,10 @@ QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, c
                                                  : QProcess::ForwardedChannels);
   // Qt would quote the arguments again; the system gets the line exactly as built.
   process.setCreateProcessArgumentsModifier(
-      [commandLine, options](QProcess::CreateProcessArguments* args) {
+      [wide = commandLine.toStdWString(), options](QProcess::CreateProcessArguments* args) {
+        // The system may write into the line, so it gets a copy that lives until the start.
         static thread_local std::vector<wchar_t> buffer;
-        buffer.assign(commandLine.begin(), commandLine.end());
+        buffer.assign(wide.begin(), wide.end());
         buffer.push_back(L'\0');
         args->arguments = buffer.data();
         args->flags |= IDLE_PRIORITY_CLASS | CREATE_UNICODE_ENVIRONMENT;
