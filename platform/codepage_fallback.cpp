@@ -7,8 +7,6 @@ namespace morvex {
 
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
 // A run of valid UTF-8: whole when all of it converts, else character by character.
 void AppendNarrowRun(std::string& out, std::string_view run, const ExactConversion& exact) {
   if (run.empty()) return;

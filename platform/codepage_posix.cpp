@@ -16,8 +16,6 @@ namespace morvex {
 
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
 // Lead-byte ranges of the double-byte code pages a locale may name.
 struct LeadRange {
   unsigned char first;

@@ -18,7 +18,6 @@ struct CodePage::Impl {
 
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 // The system reads the default character as a NUL-terminated string.
 constexpr char kDefaultCharacter[] = {CodePage::kSubstitute, '\0'};
 

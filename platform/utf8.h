@@ -19,6 +19,7 @@ struct Utf8Character {
 };
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // its UTF-8 form
 
 // The character that starts at `text[pos]`; `pos` must lie inside `text`.
 Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos);
