@@ -11,3 +11,9 @@ if(MORVEX_QT_WINDOWS_PREFIX)
 endif()
 set(QT_HOST_PATH /usr CACHE PATH "Where the host's Qt tools live")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The host Qt's CMake files")
+
+# ctest starts the test programs through Wine.
+find_program(MORVEX_WINE NAMES wine wine64)
+if(MORVEX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVEX_WINE})
+endif()
