@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdint>
 #include <exception>
@@ -86,8 +87,11 @@ private:
 
 int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitRequests& quit) {
   MainWindowEnvironment environment;
-  environment.exePath = QCoreApplication::applicationFilePath().toStdString();
   environment.codePage = &CodePage::System();
+  // Everything is found beside the program. Qt spells its path with '/' on Windows too,
+  // where the program's folder ends at the last backslash.
+  environment.exePath =
+      QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
   // Taken in the folder they were given in, before anything could change it.
   const std::string currentFolder = CurrentFolder(*environment.codePage);
   for (int i = 1; i < argc; ++i) {

@@ -80,7 +80,10 @@ output="$WINEPREFIX/drive_c/out"
 mkdir -p "$output"
 sed -i 's/^Dir=.*\r$/Dir=C:\\out\r/' "$dir/morvex.ini"
 status=0
-(cd "$dir" && japanese wine morvex.exe "表 clip.avi" >"$work/out" 2>"$work/err") || status=$?
+# Started from another folder, as a shortcut or a command prompt may start it, with the
+# clip named relative to that folder and with '/': everything is still found beside it.
+(cd "$work" && japanese wine "$dir/morvex.exe" "${dir#"$work"/}/表 clip.avi" \
+  >"$work/out" 2>"$work/err") || status=$?
 [[ $status == 0 ]] || fail "the conversion ended with status $status: $(cat "$work/err")"
 streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$output/表 clip.mp4")"
 [[ $streams == *video* && $streams == *audio* ]] || fail "the output holds: $streams"
