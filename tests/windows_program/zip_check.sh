@@ -88,3 +88,22 @@ status=0
 streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$output/表 clip.mp4")"
 [[ $streams == *video* && $streams == *audio* ]] || fail "the output holds: $streams"
 echo "PASS [windows zip] $(basename "$zip"): converted under Wine in code page 932"
+
+# A broken file, a good one, and a name code page 932 cannot hold beside a file that a
+# look-alike spelling would name: each fails or converts on its own, nothing else is
+# touched, and the status tells that not everything converted.
+printf 'not a video' >"$dir/壊れた.avi"
+cp "$dir/表 clip.avi" "$dir/café.avi"
+printf 'decoy' >"$dir/cafe.avi"
+rm -f "$output"/*
+status=0
+(cd "$dir" && japanese wine morvex.exe "壊れた.avi" "表 clip.avi" "café.avi" \
+  >"$work/out" 2>"$work/err") || status=$?
+[[ $status == 1 ]] || fail "a broken file among good ones ends with status $status, not 1"
+[[ -s "$output/表 clip.mp4" ]] || fail "the good file was not converted beside the broken one"
+ls "$output" >"$work/outputs"
+[[ $(wc -l <"$work/outputs") == 1 ]] || fail "outputs beside the good one: $(cat "$work/outputs")"
+iconv -f CP932 -t UTF-8 "$work/err" | grep -q '壊れた.avi' ||
+  fail "the broken file's reason does not name it: $(cat "$work/err")"
+cat "$work/err" | iconv -f CP932 -t UTF-8; ls "$output"
+echo "PASS [windows zip] a broken file and a name the code page lacks fail alone"
