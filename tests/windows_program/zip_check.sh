@@ -59,6 +59,15 @@ grep -q 'ffmpeg.exe が morvex.exe と同じフォルダにありません。' "
 [[ -f $dir/morvex.ini ]] || fail "morvex.ini was not written beside morvex.exe"
 grep -q $'^\\[morvex\\]\r$' "$dir/morvex.ini" || fail "morvex.ini is not in the Windows format"
 
+# A settings file made read-only is read and left byte for byte as it was, down to a
+# comment that any rewrite would drop.
+printf '; left as it is\r\n' >>"$dir/morvex.ini"
+cp "$dir/morvex.ini" "$work/ini-before"
+chmod a-w "$dir/morvex.ini"
+(cd "$dir" && japanese wine morvex.exe "表 clip.avi" >/dev/null 2>&1) || true
+cmp -s "$dir/morvex.ini" "$work/ini-before" || fail "a read-only morvex.ini was changed"
+chmod u+w "$dir/morvex.ini"
+
 # With a Windows converter: the clip converts into the output folder the settings name.
 converter="${MORVEX_WINDOWS_FFMPEG:-}"
 if [[ -z $converter ]]; then
