@@ -6,6 +6,7 @@
 #
 #   zip_check.sh ZIP LOCPATH    LOCPATH: a folder holding the ja_JP.UTF-8 locale
 set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 zip="$(realpath "$1")"
 locales="$(realpath "$2")"
 work="$(mktemp -d)"
@@ -69,17 +70,8 @@ cmp -s "$dir/morvex.ini" "$work/ini-before" || fail "a read-only morvex.ini was 
 chmod u+w "$dir/morvex.ini"
 
 # With a Windows converter: the clip converts into the output folder the settings name.
-converter="${MORVEX_WINDOWS_FFMPEG:-}"
+converter="$("$root/scripts/windows-ffmpeg")" || true
 if [[ -z $converter ]]; then
-  cache="${XDG_CACHE_HOME:-$HOME/.cache}/morvex/windows-ffmpeg"
-  converter="$cache/package/ffmpeg.exe"
-  if [[ ! -f $converter ]]; then
-    mkdir -p "$cache"
-    if (cd "$cache" && npm pack --silent @ffmpeg-installer/win32-x64@4.1.0 >/dev/null 2>&1 &&
-      tar xzf ffmpeg-installer-win32-x64-4.1.0.tgz); then :; fi
-  fi
-fi
-if [[ ! -f $converter ]]; then
   echo "SKIP [windows zip] conversion: no Windows ffmpeg.exe could be fetched"
   echo "PASS [windows zip] $(basename "$zip") (without a conversion)"
   exit 0
