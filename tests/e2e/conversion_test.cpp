@@ -1,5 +1,6 @@
-// The main window converting real clips with the system's ffmpeg: every shipped preset, an
-// abort in the middle of a long file, and a broken file among good ones.
+// The main window converting real clips with a real ffmpeg (the system's; on Windows a
+// Windows ffmpeg.exe): every shipped preset, an abort in the middle of a long file, a broken
+// file among good ones, and an output that would land on its input.
 
 #include <QAction>
 #include <QComboBox>
@@ -47,7 +48,7 @@ QByteArray Digest(const QString& path) {
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// One conversion with the shipped presets, named by their labels, and what ffprobe should
+// One conversion with the shipped presets, named by their labels, and what the prober should
 // find in its output. A null codec means the source's own stream, copied.
 struct PresetRun {
   const char* video;
@@ -84,7 +85,37 @@ const PresetRun kPresetRuns[] = {
     {"H.264 (libx264)", "AAC 192kbps", "1280x720 4Mbps", "MP4 (.mp4)", "h264", "aac", 1280, 720},
     {"H.264 高速 (libx264 veryfast)", "MP3 192kbps (libmp3lame)", "1280x720 2Mbps", "MP4 (.mp4)",
      "h264", "mp3", 1280, 720},
+    // The AV1 run's partners once more, for converters without AV1.
+    {"H.264 高速 (libx264 veryfast)", "Opus 128kbps (libopus)", "854x480 1Mbps", "Matroska (.mkv)",
+     "h264", "opus", 854, 480},
 };
+
+#ifdef _WIN32
+// A shipped preset the Windows converter of these tests (ffmpeg 4.1, build N-92722) refuses,
+// with the words it refuses it in. Its runs are not checked; the refusal is, so that a
+// converter that takes the preset shows up here.
+struct Refused {
+  const char* label;
+  const char* refusal;
+  const char* reason;
+};
+const Refused kRefusedPresets[] = {
+    {"AV1 (libaom-av1)", "The encoder 'libaom-av1' is experimental",
+     "ffmpeg 4.1 still marks its libaom-av1 encoder experimental and refuses it without "
+     "'-strict experimental', which the preset does not give; its libaom-av1 has no 'usage' "
+     "option either, so '-usage realtime' would be dropped and AV1 encoded in the slow "
+     "good-quality mode"},
+};
+
+const Refused* RefusedPreset(const char* const (&labels)[4]) {
+  for (const Refused& refused : kRefusedPresets) {
+    for (const char* label : labels) {
+      if (std::strcmp(label, refused.label) == 0) return &refused;
+    }
+  }
+  return nullptr;
+}
+#endif
 
 }  // namespace
 
@@ -125,13 +156,29 @@ private:
 
 private slots:
   void initTestCase() {
+#ifdef _WIN32
+    if (kConverter.isEmpty()) {
+      QSKIP(
+          "no Windows ffmpeg.exe: scripts/windows-ffmpeg could not fetch one; configure "
+          "with MORVEX_WINDOWS_FFMPEG naming one");
+    }
+    QVERIFY2(QFileInfo(kConverter).isExecutable(),
+             qPrintable(QStringLiteral("no ffmpeg.exe at '%1'").arg(kConverter)));
+#else
     QVERIFY2(QFileInfo(kConverter).isExecutable(),
              qPrintable(QStringLiteral("no ffmpeg at '%1': install Debian's ffmpeg (scripts/setup)")
                             .arg(kConverter)));
     QVERIFY2(QFileInfo(kProber).isExecutable(),
              qPrintable(QStringLiteral("no ffprobe at '%1'").arg(kProber)));
+#endif
     QVERIFY(program_folder_.isValid());
-    QVERIFY(QFile::link(kConverter, program_folder_.filePath(QStringLiteral("ffmpeg"))));
+    const QString converter = program_folder_.filePath(kConverterName);
+#ifdef _WIN32
+    // Windows has no link that a program starts through: the converter lies there itself.
+    QVERIFY(QFile::copy(kConverter, converter));
+#else
+    QVERIFY(QFile::link(kConverter, converter));
+#endif
     QVERIFY(QFile::copy(kShippedPresets, program_folder_.filePath(QStringLiteral("setting.ini"))));
   }
 
@@ -166,21 +213,37 @@ private slots:
                                .arg(++number)
                                .arg(QString::fromUtf8(run.video), QString::fromUtf8(run.audio),
                                     QString::fromUtf8(run.size), QString::fromUtf8(run.container));
-      const char* labels[] = {run.video, run.audio, run.size, run.container};
+      const char* const labels[] = {run.video, run.audio, run.size, run.container};
       for (int l = 0; l < 4; ++l) {
         QVERIFY2(
             Select(lists[l], labels[l]),
             qPrintable(QStringLiteral("setting.ini has no entry ") + QString::fromUtf8(labels[l])));
-        used[l].insert(lists[l]->currentIndex());
       }
       const QString output = Work(QStringLiteral("out%1").arg(number));
       QVERIFY(QDir().mkpath(output));
-      form->JvDirectoryEdit1->setText(output);
+      form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(output));
       dialogs_.messages.clear();
       highestBar = 0;
       percentSeen.clear();
 
       Trigger(*form, "G1");
+
+#ifdef _WIN32
+      if (const Refused* refused = RefusedPreset(labels)) {
+        qInfo("skipped on Windows: %s: %s", qPrintable(name), refused->reason);
+        QVERIFY2(GridColumn(*form, 1).constFirst().endsWith(QStringLiteral("失敗")),
+                 qPrintable(name + QStringLiteral(": the converter took it")));
+        QFile log(QString::fromStdString(form->RowLog(0).string()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray said = log.readAll();
+        QVERIFY2(said.contains(refused->refusal), said.constData());
+        // The refused preset is accounted for; its partners still need a run of their own.
+        for (int l = 0; l < 4; ++l) {
+          if (std::strcmp(labels[l], refused->label) == 0) used[l].insert(lists[l]->currentIndex());
+        }
+        continue;
+      }
+#endif
 
       QVERIFY2(dialogs_.messages.size() == 1, qPrintable(name));
       QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
@@ -211,9 +274,10 @@ private slots:
       QVERIFY2(made.width == (run.width ? run.width : source.width), qPrintable(got));
       QVERIFY2(made.height == (run.height ? run.height : source.height), qPrintable(got));
       QVERIFY2(made.duration > 0.8 && made.duration < 1.3, qPrintable(got));
+      for (int l = 0; l < 4; ++l) used[l].insert(lists[l]->currentIndex());
     }
 
-    // A preset added to setting.ini needs a conversion above.
+    // A preset added to setting.ini needs a conversion above that it passed.
     for (int l = 0; l < 4; ++l) {
       for (int i = 0; i < lists[l]->count(); ++i) {
         QVERIFY2(used[l].count(i) == 1,
@@ -233,7 +297,7 @@ private slots:
 
     auto form = MakeForm();
     form->AddFiles(clips);
-    form->JvDirectoryEdit1->setText(output);
+    form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(output));
     // A slow encoder at a big size: minutes of work for this clip.
     QVERIFY(Select(form->ComboBox1, "H.264 (libx264)"));
     QVERIFY(Select(form->ComboBox2, "1920x1080 8Mbps"));
@@ -307,7 +371,7 @@ private slots:
 
     auto form = MakeForm();
     form->AddFiles(clips);
-    form->JvDirectoryEdit1->setText(output);
+    form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(output));
     Trigger(*form, "G1");
 
     const QStringList times = GridColumn(*form, 1);
@@ -336,13 +400,24 @@ private slots:
 
   void outputOntoTheInputLeavesTheInputWhole() {
     // The clip already has the container's extension and the output folder is its own
-    // folder, named directly or through a link.
+    // folder, named directly or another way.
     const QString clip = Work(QStringLiteral("source.mp4"));
     QVERIFY(MakeClip(clip, 1));
     const QByteArray before = Digest(clip);
+    QStringList folders = {QDir::toNativeSeparators(work_->path())};
+#ifdef _WIN32
+    qInfo(
+        "skipped on Windows: the output folder as a link to the input's folder: QFile::link "
+        "makes a shortcut (.lnk) there, a file and no folder");
+    // The system names a folder without regard to letter case.
+    folders << folders.constFirst().toUpper();
+    QVERIFY(folders[1] != folders[0]);
+#else
     QVERIFY(QFile::link(work_->path(), Work(QStringLiteral("via link"))));
+    folders << Work(QStringLiteral("via link"));
+#endif
 
-    for (const QString& folder : {work_->path(), Work(QStringLiteral("via link"))}) {
+    for (const QString& folder : folders) {
       dialogs_.messages.clear();
       QFile::remove(clip + QStringLiteral(".mp4"));
       auto form = MakeForm();

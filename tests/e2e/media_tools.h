@@ -1,20 +1,24 @@
 #pragma once
 
 // The real converter and its prober, as the end-to-end tests run them: making clips and
-// reading back what a conversion wrote.
+// reading back what a conversion wrote. Windows converters come without ffprobe: there the
+// converter itself reads a file back, from the report it prints on its input.
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 namespace morvex {
 
 inline const QString kConverter = QString::fromUtf8(MORVEX_E2E_FFMPEG);
+#ifndef _WIN32
 inline const QString kProber = QString::fromUtf8(MORVEX_E2E_FFPROBE);
+#endif
 
 struct ToolResult {
   bool ended = false;  // ran to its end by itself
@@ -56,7 +60,7 @@ inline bool MakeClip(const QString& path, int seconds = 1) {
   return false;
 }
 
-// What ffprobe reads from a file.
+// What the prober reads from a file.
 struct Probe {
   bool readable = false;
   QString problem;
@@ -67,6 +71,49 @@ struct Probe {
   double duration = 0;
 };
 
+#ifdef _WIN32
+// `ffmpeg -i FILE` without an output describes its input on standard error and ends with
+// status 1:
+//   Duration: 00:00:01.04, start: 0.000000, bitrate: 373 kb/s
+//     Stream #0:0(und): Video: h264 (High) (avc1 / 0x31637661), yuv420p, 160x120 [SAR 1:1 ...
+//     Stream #0:1(und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, mono, fltp, 128 kb/s
+inline Probe ProbeFile(const QString& path) {
+  Probe probe;
+  const ToolResult run = RunTool(
+      kConverter,
+      {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-i"), path});
+  const QString report = QString::fromUtf8(run.err);
+  if (!run.ended || !report.contains(QStringLiteral("Input #0"))) {
+    probe.problem = report;
+    return probe;
+  }
+  static const QRegularExpression duration(
+      QStringLiteral("Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
+  static const QRegularExpression stream(
+      QStringLiteral("^\\s*Stream #\\d+:\\d+[^:]*: (Video|Audio): ([^\\s,]+)(.*)$"),
+      QRegularExpression::MultilineOption);
+  // The size follows a comma; the codec tag "(avc1 / 0x31637661)" is no size.
+  static const QRegularExpression size(QStringLiteral(", ([1-9]\\d*)x(\\d+)\\b"));
+  if (const auto time = duration.match(report); time.hasMatch()) {
+    probe.duration = time.captured(1).toInt() * 3600 + time.captured(2).toInt() * 60 +
+                     time.captured(3).toDouble();
+  }
+  for (auto streams = stream.globalMatch(report); streams.hasNext();) {
+    const auto found = streams.next();
+    if (found.captured(1) == QStringLiteral("Video") && probe.video.isEmpty()) {
+      probe.video = found.captured(2);
+      if (const auto dimensions = size.match(found.captured(3)); dimensions.hasMatch()) {
+        probe.width = dimensions.captured(1).toInt();
+        probe.height = dimensions.captured(2).toInt();
+      }
+    } else if (found.captured(1) == QStringLiteral("Audio") && probe.audio.isEmpty()) {
+      probe.audio = found.captured(2);
+    }
+  }
+  probe.readable = true;
+  return probe;
+}
+#else
 inline Probe ProbeFile(const QString& path) {
   Probe probe;
   const ToolResult run = RunTool(
@@ -98,6 +145,7 @@ inline Probe ProbeFile(const QString& path) {
   probe.readable = true;
   return probe;
 }
+#endif
 
 inline QString Describe(const Probe& probe) {
   if (!probe.readable) return QStringLiteral("unreadable: ") + probe.problem;
