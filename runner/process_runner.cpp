@@ -36,7 +36,7 @@ void ProcessRunner::Run() {
   // Starting is quick: the child reports a failed exec at once, and the failure must
   // reach the caller now, not as a later event.
   if (!process->waitForStarted(-1)) {
-    const QString error = process->errorString();
+    const QString error = StartFailureText(*process);
     delete process;
     throw ProcessRunnerError(error.toStdString());
   }
