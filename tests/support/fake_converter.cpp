@@ -147,7 +147,7 @@ int Convert(const fs::path& folder, const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // Byte for byte, as ffmpeg writes: no LF becomes CR LF on the way out.
+  // Exactly the bytes written here: the C runtime would turn every LF into CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif

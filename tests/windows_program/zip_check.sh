@@ -112,7 +112,6 @@ status=0
 [[ -s "$output/表 clip.mp4" ]] || fail "the good file was not converted beside the broken one"
 ls "$output" >"$work/outputs"
 [[ $(wc -l <"$work/outputs") == 1 ]] || fail "outputs beside the good one: $(cat "$work/outputs")"
-iconv -f CP932 -t UTF-8 "$work/err" | grep -q '壊れた.avi' ||
+grep -q '壊れた.avi: Invalid data found when processing input' "$work/err" ||
   fail "the broken file's reason does not name it: $(cat "$work/err")"
-cat "$work/err" | iconv -f CP932 -t UTF-8; ls "$output"
 echo "PASS [windows zip] a broken file and a name the code page lacks fail alone"
