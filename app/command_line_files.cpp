@@ -1,11 +1,19 @@
 #include "app/command_line_files.h"
 
+#include <algorithm>
+
 #include "platform/paths.h"
 
 namespace morvex {
 
-std::string AbsoluteArgument(std::string_view argument, std::string_view currentFolder,
+std::string AbsoluteArgument(std::string_view given, std::string_view currentFolder,
                              PathStyle style, const CodePage& cp) {
+  // Windows takes '/' for a backslash too, but the file's own name is found after the last
+  // backslash alone: "C:/v/clip.avi" would otherwise put its output into a folder "C:/v" inside the
+  // output folder. No code page has '/' inside a double-byte character.
+  std::string spelled(given);
+  if (style == PathStyle::Windows) std::replace(spelled.begin(), spelled.end(), '/', '\\');
+  const std::string_view argument = spelled;
   const auto separatorAt = [&](std::size_t pos) {
     return pos < argument.size() &&
            IsFolderSeparator(style, static_cast<unsigned char>(argument[pos]));

@@ -15,8 +15,9 @@ namespace morvex {
 // On Windows a path is absolute when it starts with a drive and a delimiter ("C:\") or
 // with two delimiters (a network path). One that starts with a single delimiter is taken
 // on the current folder's drive. A drive with a relative path ("C:clip.avi") names the
-// drive's own current folder, which only the system knows, and stays as it is. Without a
-// current folder (it was removed) a relative argument is taken in "." instead.
+// drive's own current folder, which only the system knows, and stays as it is. '/' becomes
+// a backslash, as Windows reads it. Without a current folder (it was removed) a relative
+// argument is taken in "." instead.
 std::string AbsoluteArgument(std::string_view argument, std::string_view currentFolder,
                              PathStyle style, const CodePage& cp);
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdint>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "platform/log_folder.h"
 #include "platform/native_path.h"
 #include "platform/power_requests.h"
+#include "platform/program_arguments.h"
 #include "platform/quit_signals.h"
 #include "platform/sleep_blocker.h"
 #include "platform/taskbar_progress.h"
@@ -86,13 +88,16 @@ private:
 
 int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitRequests& quit) {
   MainWindowEnvironment environment;
-  environment.exePath = QCoreApplication::applicationFilePath().toStdString();
   environment.codePage = &CodePage::System();
+  // Everything is found beside the program. Qt spells its path with '/' on Windows too,
+  // where the program's folder ends at the last backslash.
+  environment.exePath =
+      QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
   // Taken in the folder they were given in, before anything could change it.
   const std::string currentFolder = CurrentFolder(*environment.codePage);
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& argument : ProgramArguments(argc, argv, *environment.codePage)) {
     environment.arguments.push_back(
-        AbsoluteArgument(argv[i], currentFolder, environment.pathStyle, *environment.codePage));
+        AbsoluteArgument(argument, currentFolder, environment.pathStyle, *environment.codePage));
   }
   environment.dialogs = &windows.dialogs;
   windows.settings.Load(SettingsFilePath(environment.exePath));

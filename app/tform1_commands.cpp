@@ -145,7 +145,12 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::AddFiles(const QStringList& paths) {
-  files_->AddFiles(paths, code_page_);
+  // Qt's file dialog gives '/' on Windows too, where only '\\' and ':' part a file's name
+  // from its folder.
+  QStringList native;
+  native.reserve(paths.size());
+  for (const QString& path : paths) native << QDir::toNativeSeparators(path);
+  files_->AddFiles(native, code_page_);
 }
 
 void TForm1::AddCommandLineFiles() {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runner/converter_text.h"
+
 namespace morvex {
 
 ProcessRunner::ProcessRunner(const CodePage& codePage, QObject* parent)
@@ -53,7 +55,8 @@ void ProcessRunner::Terminate() {
 }
 
 QString ProcessRunner::Decode(std::string_view bytes) const {
-  return QString::fromStdString(code_page_.ToUnicode(bytes));
+  return QString::fromStdString(
+      ConverterTextToUnicode(bytes, code_page_, NativeConverterCharset()));
 }
 
 void ProcessRunner::TakeOutput() {

@@ -23,17 +23,6 @@ using namespace morvex;
 
 namespace {
 
-// Stands in for the converter: "bad" inputs fail, "slow" ones wait to be killed.
-const char kFakeConverter[] = R"(#!/bin/sh
-printf '  Duration: 00:00:02.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
-case "$2" in *slow*) exec sleep 30 ;; esac
-printf 'frame=2 time=00:00:02.00 bitrate=1\r' >&2
-case "$2" in *bad*) exit 1 ;; esac
-for output; do :; done
-printf 'converted' > "$output"
-exit 0
-)";
-
 // Notes every request, with the settings file as it stood at that moment.
 class RecordingPower : public PowerRequests {
 public:
@@ -119,7 +108,7 @@ private slots:
     power_.settingsPath = Path(QStringLiteral("morvex.ini"));
     headings_.clear();
     ticks_ = 0;
-    Write(QStringLiteral("ffmpeg"), kFakeConverter, true);
+    QVERIFY(folder_->InstallConverter());
     Write(QStringLiteral("setting.ini"), kOnePresetEach);
   }
 

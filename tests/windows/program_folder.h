@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTableView>
@@ -35,15 +36,31 @@ inline const Clock& TestClock() {
   return clock;
 }
 
+// The program's own system, as the program sees it: the paths, the program's and the
+// converter's file names.
+#ifdef _WIN32
+inline constexpr PathStyle kNativeStyle = PathStyle::Windows;
+inline const QString kProgramName = QStringLiteral("morvex.exe");
+inline const QString kConverterName = QStringLiteral("ffmpeg.exe");
+inline const QString kMissingConverter =
+    QStringLiteral("ffmpeg.exe が morvex.exe と同じフォルダにありません。");
+#else
+inline constexpr PathStyle kNativeStyle = PathStyle::Posix;
+inline const QString kProgramName = QStringLiteral("morvex");
+inline const QString kConverterName = QStringLiteral("ffmpeg");
+inline const QString kMissingConverter =
+    QStringLiteral("ffmpeg が morvex と同じフォルダにありません。");
+#endif
+
 // What a test's main window takes from the process, its program lying in `folder`.
 inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs& dialogs,
                                              std::vector<std::string> arguments = {},
                                              const CodePage& cp = CodePage::Utf8()) {
   MainWindowEnvironment environment;
-  environment.exePath = (folder + QStringLiteral("/morvex")).toStdString();
+  environment.exePath = QDir::toNativeSeparators(folder + u'/' + kProgramName).toStdString();
   environment.arguments = std::move(arguments);
   environment.codePage = &cp;
-  environment.pathStyle = PathStyle::Posix;
+  environment.pathStyle = kNativeStyle;
   environment.dialogs = &dialogs;
   environment.clock = &TestClock();
   environment.logFolder = (folder + QStringLiteral("/logs")).toStdString();
@@ -101,6 +118,18 @@ public:
     file.close();
     return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
   }
+
+  // The stand-in converter, built with the tests, copied in as the program's converter.
+  // `mode` "silent" makes it exit at once, "hang" makes it never answer.
+  bool InstallConverter(const QString& mode = {}) const {
+    const QString converter = Path(kConverterName);
+    QFile::remove(converter);
+    if (!QFile::copy(QStringLiteral(MORVEX_FAKE_CONVERTER), converter)) return false;
+    return mode.isEmpty() || Write(QStringLiteral("mode"), mode.toUtf8());
+  }
+
+  // A converter file that the system refuses to start.
+  bool InstallUnstartableConverter() const { return Write(kConverterName, "not a program", false); }
 
   QByteArray Read(const QString& name) const {
     QFile file(Path(name));

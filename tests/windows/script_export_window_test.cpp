@@ -25,9 +25,6 @@ using namespace morvex;
 
 namespace {
 
-// Never started by the export; the running guard needs a converter that stays until killed.
-const char kSlowConverter[] = "#!/bin/sh\nprintf 'Duration: 00:00:04.00\\n' >&2\nexec sleep 30\n";
-
 const char kPresets[] =
     "[videocodec]\nCOUNT=1\nLABEL0=v\nPARAM0=-vcodec mpeg4\n"
     "[audiocodec]\nCOUNT=1\nLABEL0=a\nPARAM0=-acodec aac\n"
@@ -69,7 +66,7 @@ private:
 
   std::unique_ptr<TForm1> MakeForm(const CodePage& cp = CodePage::Utf8()) {
     auto form = MakeTestWindow(folder_->Environment(dialogs_, {}, cp));
-    form->JvDirectoryEdit1->setText(folder_->Path());
+    form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(folder_->Path()));
     return form;
   }
 
@@ -85,11 +82,49 @@ private slots:
   void init() {
     folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = ExportDialogs();
-    Write(QStringLiteral("ffmpeg"), kSlowConverter, true);
+    QVERIFY(folder_->InstallConverter());
     Write(QStringLiteral("setting.ini"), kPresets);
   }
 
+  // Windows writes a batch file instead: CR LF lines, " ^" continuations, a final pause
+  // and every percent sign doubled, so that the command interpreter runs what a run runs.
+  void writesEveryRowAsABatchFile() {
+#ifndef _WIN32
+    QSKIP("batch files are the Windows program's");
+#else
+    auto form = MakeForm();
+    form->ApplyOptions({.NewLine = true, .Pause = true});
+    form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表 %x.avi")});
+    const QString target = Path(QStringLiteral("変換.bat"));
+    dialogs_.saveAnswer = target;
+    form->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+
+    QCOMPARE(dialogs_.saveFilters, QStringList{QStringLiteral("バッチファイル(*.bat)|*.bat")});
+    QCOMPARE(dialogs_.saveSuffixes, QStringList{QStringLiteral("bat")});
+    QVERIFY(dialogs_.messages.isEmpty());
+    const QString dir = QDir::toNativeSeparators(folder_->Path());
+    const QString commands = QStringLiteral(
+                                 "\"%1\\ffmpeg.exe\" -i \"\\v\\a b.avi\" -y  ^\r\n"
+                                 "    -vcodec mpeg4 ^\r\n    -acodec aac ^\r\n"
+                                 "    -s 160x120 ^\r\n"
+                                 "    \"%1\\a b.mkv\"\r\n\r\n"
+                                 "\"%1\\ffmpeg.exe\" -i \"\\v\\表 %%x.avi\" -y  ^\r\n"
+                                 "    -vcodec mpeg4 ^\r\n    -acodec aac ^\r\n"
+                                 "    -s 160x120 ^\r\n"
+                                 "    \"%1\\表 %%x.mkv\"\r\n\r\n")
+                                 .arg(dir);
+    QCOMPARE(QString::fromUtf8(ReadAll(target)), commands + QStringLiteral("pause\r\n"));
+
+    form->ApplyOptions({.NewLine = true, .Pause = false});
+    form->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->click();
+    QCOMPARE(QString::fromUtf8(ReadAll(target)), commands);
+#endif
+  }
+
   void writesEveryRowAsAnExecutableShellScript() {
+#ifdef _WIN32
+    QSKIP("shell scripts are the Linux program's");
+#endif
     auto form = MakeForm();
     form->ApplyOptions({.NewLine = true, .Pause = true});
     form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表 $x.avi")});
@@ -127,6 +162,9 @@ private slots:
 
   // The script writes where a run of the same rows writes: no row over another's file.
   void rowsOfOneNameGetTheRunsNumberedOutputs() {
+#ifdef _WIN32
+    QSKIP("the shell script's quoting is the Linux program's; the names are the run's own");
+#endif
     auto form = MakeForm();
     form->ApplyOptions({.NewLine = false, .Pause = false});
     const QString dir = folder_->Path();
@@ -155,7 +193,11 @@ private slots:
     dialogs_.saveAnswer = target;
     form->N2Click();
     QVERIFY(dialogs_.messages.isEmpty());
+#ifdef _WIN32
+    QVERIFY(ReadAll(target).startsWith("\""));
+#else
     QVERIFY(ReadAll(target).startsWith("#!/bin/sh\n\""));
+#endif
   }
 
   void nothingHappensWithoutFilesWhileRunningOrWhenCancelled() {

@@ -68,11 +68,16 @@ private slots:
       QCOMPARE(list->currentIndex(), 0);
     QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow &&
             !form->Options().Force);
-    QCOMPARE(form->JvDirectoryEdit1->text(), QDir::toNativeSeparators(QDir::homePath()));
+#ifdef _WIN32
+    const QString defaultFolder = QStringLiteral("D:\\");
+#else
+    const QString defaultFolder = QDir::homePath();
+#endif
+    QCOMPARE(form->JvDirectoryEdit1->text(), defaultFolder);
     QVERIFY(!QFile::exists(Ini()));  // nothing is written before the end
     form.reset();
     const QByteArray expected =
-        "[Form1]\r\nFormVersion=0\r\n\r\n[morvex]\r\nDir=" + QDir::homePath().toUtf8() +
+        "[Form1]\r\nFormVersion=0\r\n\r\n[morvex]\r\nDir=" + defaultFolder.toUtf8() +
         "\r\nvideocodec=0\r\nsize=0\r\naudiocodec=0\r\ncontainer=0\r\n"
         "NewLine=TRUE\r\nDosWindow=FALSE\r\nPause=TRUE\r\nEndFlag=0\r\n"
         "Force=FALSE\r\n\r\n";

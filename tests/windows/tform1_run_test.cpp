@@ -32,29 +32,6 @@
 
 using namespace morvex;
 
-namespace {
-
-// Stands in for the converter: notes its arguments, prints a duration and two progress
-// lines, writes its output, and behaves by the input's name: "bad" fails, "slow" waits to
-// be killed, "crash" dies of a signal, "silent" exits 0 without writing anything,
-// "vanish" removes the output folder first and says it succeeded all the same.
-const char kFakeConverter[] = R"sh(#!/bin/sh
-printf '%s\n' "$2" >> "$(dirname "$0")/calls.log"
-printf '  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n' >&2
-printf 'frame=1 time=00:00:01.00 bitrate=1\r' >&2
-case "$2" in *slow*) exec sleep 30 ;; esac
-case "$2" in *crash*) kill -9 $$ ;; esac
-printf 'frame=2 time=00:00:04.00 bitrate=1\r' >&2
-case "$2" in *bad*) printf '%s: Invalid data found when processing input\n' "$2" >&2; exit 1 ;; esac
-case "$2" in *silent*) exit 0 ;; esac
-for output; do :; done
-case "$2" in *vanish*) rm -rf "$(dirname "$output")" ;; esac
-printf 'converted' > "$output"
-exit 0
-)sh";
-
-}  // namespace
-
 class TForm1RunTest : public QObject {
   Q_OBJECT
 
@@ -64,16 +41,21 @@ private:
 
   QString Path(const QString& name) const { return folder_->Path(name); }
 
+  // The arguments as the system spells them, as start-up hands them over.
   std::unique_ptr<TForm1> MakeForm(std::vector<std::string> arguments = {}) {
+    for (std::string& argument : arguments)
+      argument = QDir::toNativeSeparators(QString::fromStdString(argument)).toStdString();
     auto form = MakeTestWindow(folder_->Environment(dialogs_, std::move(arguments)));
-    form->JvDirectoryEdit1->setText(folder_->Path());
+    form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(folder_->Path()));
     return form;
   }
 
   QStringList Calls() const {
     QFile log(Path(QStringLiteral("calls.log")));
     if (!log.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // Named as the system names files; the tests list them with '/'.
+    return QDir::fromNativeSeparators(QString::fromUtf8(log.readAll()))
+        .split(u'\n', Qt::SkipEmptyParts);
   }
 
   QString LastMessage() const {
@@ -84,7 +66,7 @@ private slots:
   void init() {
     folder_ = std::make_unique<ProgramFolder>();
     dialogs_ = RecordingDialogs();
-    QVERIFY(folder_->Write(QStringLiteral("ffmpeg"), kFakeConverter, true));
+    QVERIFY(folder_->InstallConverter());
     QVERIFY(folder_->Write(QStringLiteral("setting.ini"), kOnePresetEach));
   }
 
@@ -186,18 +168,21 @@ private slots:
     form->G1Click();
     const QString good = QString::fromStdString(form->RowLog(0).string());
     const QString bad = QString::fromStdString(form->RowLog(1).string());
-    QVERIFY(good.startsWith(Path(QStringLiteral("logs/"))));
+    QVERIFY2(QDir::fromNativeSeparators(good).startsWith(Path(QStringLiteral("logs/"))),
+             qPrintable(good));
     QVERIFY2(good.endsWith(QStringLiteral("_001_good.avi.log")), qPrintable(good));
     QVERIFY2(bad.endsWith(QStringLiteral("_002_bad.avi.log")), qPrintable(bad));
     QFile log(bad);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     // The command as it ran, everything the converter said, and how the row ended.
-    QVERIFY2(text.startsWith(QStringLiteral("\"%1\" ").arg(Path(QStringLiteral("ffmpeg")))),
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("\"%1\" ").arg(QDir::toNativeSeparators(Path(kConverterName)))),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("frame=1 time=00:00:01.00 bitrate=1\rframe=2")),
              qPrintable(text));
-    const QString reason = QStringLiteral("/v/bad.avi: Invalid data found when processing input");
+    const QString reason = QDir::toNativeSeparators(QStringLiteral("/v/bad.avi")) +
+                           QStringLiteral(": Invalid data found when processing input");
     QVERIFY2(text.endsWith(QStringLiteral(": 失敗: %1\n").arg(reason)), qPrintable(text));
 
     // The row's menu shows it, as a console would have shown it.
@@ -265,6 +250,9 @@ private slots:
   // percent-encoded in a URI list): Shift-JIS names, and a Latin-1 name beside its twin that
   // shows alike. Each stays a row of its own, and its converter gets that file's bytes.
   void droppedByteNamesReachTheConverterByteForByte() {
+#ifdef _WIN32
+    QSKIP("Windows hands names over as text: there are no bytes to keep");
+#else
     const ScratchFolder files;
     const std::string folder = files.Path().native();
     const std::vector<std::string> names = {"\x82\xA0.avi", "\x82\xA2.avi", "caf\xE9.avi",
@@ -299,15 +287,16 @@ private slots:
     for (const char* output :
          {"\x82\xA0.mp4", "\x82\xA2.mp4", "caf\xE9.mp4", "caf\xEF\xBF\xBD.mp4"})
       QVERIFY2(std::filesystem::is_regular_file(folder + "/" + output), output);
+#endif
   }
 
   void missingConverterIsReportedAndNothingRuns() {
-    QFile::remove(Path(QStringLiteral("ffmpeg")));
+    QFile::remove(Path(kConverterName));
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/a.avi")});
     form->G1Click();
     QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(LastMessage(), QStringLiteral("ffmpeg が morvex と同じフォルダにありません。"));
+    QCOMPARE(LastMessage(), kMissingConverter);
     QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
     QCOMPARE(GridColumn(*form, 1), QStringList{QString()});
   }
@@ -545,7 +534,7 @@ private slots:
   }
 
   void startFailureIsShownAndTheUnattendedWindowStaysOpen() {
-    QVERIFY(folder_->Write(QStringLiteral("ffmpeg"), "not a program", true));
+    QVERIFY(folder_->InstallUnstartableConverter());
     auto form = MakeForm({"/v/a.avi"});
     form->AddCommandLineFiles();
     form->show();

@@ -84,8 +84,9 @@ private slots:
     QCOMPARE(form->StringGrid1->columnWidth(0), 480);
     QCOMPARE(form->StringGrid1->columnWidth(1), form->StringGrid1->width() - 480);
     QCOMPARE(form->centralWidget()->size(), QSize(601, 476));
-    QCOMPARE(form->appPaths().ExeFolder, folder_.path().toStdString() + "/");
-    QCOMPARE(form->appPaths().ConverterFile, folder_.path().toStdString() + "/ffmpeg");
+    const QString folder = QDir::toNativeSeparators(folder_.path() + u'/');
+    QCOMPARE(form->appPaths().ExeFolder, folder.toStdString());
+    QCOMPARE(form->appPaths().ConverterFile, (folder + kConverterName).toStdString());
     QCOMPARE(form->runMode(), RunMode::Interactive);
     QVERIFY(form->Options().NewLine && form->Options().Pause && !form->Options().DosWindow &&
             !form->Options().Force);
@@ -349,8 +350,11 @@ private slots:
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    QCOMPARE(GridColumn(*form, 0), (QStringList{QStringLiteral("/first.avi"),
-                                                QStringLiteral("/v/b c.avi"), folder_.path()}));
+    // Listed as the system spells them.
+    QCOMPARE(GridColumn(*form, 0),
+             (QStringList{QDir::toNativeSeparators(QStringLiteral("/first.avi")),
+                          QDir::toNativeSeparators(QStringLiteral("/v/b c.avi")),
+                          QDir::toNativeSeparators(folder_.path())}));
   }
 
   void commandLineFilesBecomeRowsInOrder() {

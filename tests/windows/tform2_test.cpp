@@ -155,7 +155,9 @@ private slots:
     QTest::newRow("a PNG picture") << "png";
     QTest::newRow("cut short") << "truncated";
     QTest::newRow("a folder") << "folder";
+#ifndef _WIN32
     QTest::newRow("a named pipe nobody writes to") << "fifo";
+#endif
   }
 
   void fallbackTextWhenThePictureCannotBeShown() {
@@ -165,8 +167,10 @@ private slots:
     if (kind == QLatin1String("png")) Write(name, Jpeg(QSize(300, 100), "PNG"));
     if (kind == QLatin1String("truncated")) Write(name, Jpeg(QSize(300, 100)).left(40));
     if (kind == QLatin1String("folder")) QVERIFY(QDir(folder_->Path()).mkdir(name));
+#ifndef _WIN32
     if (kind == QLatin1String("fifo"))
       QCOMPARE(::mkfifo(QFile::encodeName(folder_->Path() + u'/' + name).constData(), 0600), 0);
+#endif
     Start();
     ShowSplash();
     VerifyFallback();

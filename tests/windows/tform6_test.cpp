@@ -23,22 +23,6 @@ using namespace morvex;
 
 namespace {
 
-// Stands in for the converter: tells how many times it ran and what arguments it got, with
-// the CR LF line ends of a Windows build.
-const char kFakeConverter[] = R"(#!/bin/sh
-count="$(dirname "$0")/runs"
-n=$(( $(cat "$count" 2>/dev/null || echo 0) + 1 ))
-echo "$n" > "$count"
-printf 'ffmpeg version fake-%s Copyright (c) the makers\r\n' "$n"
-printf 'arguments:%s:%s\r\n' "$#" "$1"
-printf 'libavutil      58.  2.100\n'
-)";
-
-const char kSilentConverter[] = "#!/bin/sh\nexit 0\n";
-
-// A converter that never answers.
-const char kHangingConverter[] = "#!/bin/sh\nexec sleep 300\n";
-
 // Whether `expected` stand in `lines` in this order, other lines between them allowed.
 bool InOrder(const QStringList& lines, const QStringList& expected) {
   qsizetype next = 0;
@@ -62,12 +46,22 @@ private:
 
   QString Path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-  void WriteConverter(const char* script, bool executable = true) {
-    QFile file(Path(QStringLiteral("ffmpeg")));
+  // The stand-in converter, telling how many times it ran and what arguments it got in
+  // the CR LF lines of a Windows build; `mode` "silent" or "hang" makes it say nothing.
+  void InstallConverter(const QString& mode = {}) {
+    const QString converter = Path(kConverterName);
+    QFile::remove(converter);
+    QVERIFY(QFile::copy(QStringLiteral(MORVEX_FAKE_CONVERTER), converter));
+    if (mode.isEmpty()) return;
+    QFile file(Path(QStringLiteral("mode")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    if (executable) QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    file.write(mode.toUtf8());
+  }
+
+  void InstallUnstartableConverter() {
+    QFile file(Path(kConverterName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a program");
   }
 
   // The main window and the version window as the program starts them, in `folderName`.
@@ -145,7 +139,7 @@ private slots:
   // middle of the screen whatever the main window's place.
   void showsEveryDeliveredTextOnceTheConverterHasEnded() {
     Start();
-    WriteConverter(kFakeConverter);
+    InstallConverter();
     form1_->move(0, 0);
     QStringList atShowing;
     QVERIFY(RunCommand([&] {
@@ -174,14 +168,19 @@ private slots:
   void converterInAnAwkwardFolderStarts_data() {
     QTest::addColumn<QString>("folder");
     QTest::newRow("blanks") << QStringLiteral("my tools/conv");
+#ifdef _WIN32
+    // What a command interpreter would act on; Windows names cannot hold quotes.
+    QTest::newRow("percent, caret, ampersand") << QStringLiteral("a %PATH% ^x & 'c' $HOME");
+#else
     QTest::newRow("quotes and dollar") << QStringLiteral("a \"b\" 'c' $HOME `x` \\d");
+#endif
     QTest::newRow("Japanese") << QStringLiteral("変換 ツール");
   }
 
   void converterInAnAwkwardFolderStarts() {
     QFETCH(QString, folder);
     Start(folder);
-    WriteConverter(kFakeConverter);
+    InstallConverter();
     QVERIFY(RunCommand());
     QVERIFY(dialogs_.messages.isEmpty());
     QVERIFY(MemoLines().contains(QStringLiteral("arguments:1:-version")));
@@ -189,22 +188,21 @@ private slots:
 
   void converterThatPrintsNothingGivesAnEmptyMemo() {
     Start();
-    WriteConverter(kSilentConverter);
+    InstallConverter(QStringLiteral("silent"));
     QVERIFY(RunCommand());
     QCOMPARE(Memo(), QString());
   }
 
   void missingConverterIsOnlyReported() {
     Start();
-    WriteConverter(kFakeConverter);
+    InstallConverter();
     QVERIFY(RunCommand());
     const QString before = Memo();
-    QVERIFY(QFile::remove(Path(QStringLiteral("ffmpeg"))));
+    QVERIFY(QFile::remove(Path(kConverterName)));
 
     QVERIFY(!RunCommand());
     QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(dialogs_.messages[0].text,
-             QStringLiteral("ffmpeg が morvex と同じフォルダにありません。"));
+    QCOMPARE(dialogs_.messages[0].text, kMissingConverter);
     QCOMPARE(dialogs_.messages[0].title, QStringLiteral("エラー"));
     QCOMPARE(dialogs_.messages[0].icon, MessageIcon::Error);
     QCOMPARE(Memo(), before);
@@ -214,7 +212,7 @@ private slots:
   // stays empty and the window stays hidden.
   void startFailureIsShownByTheErrorBox() {
     Start();
-    WriteConverter(kFakeConverter, false);
+    InstallUnstartableConverter();
     form6_->Memo1->setPlainText(QStringLiteral("old"));
     QVERIFY(!RunCommand());
     QCOMPARE(dialogs_.messages.size(), 1);
@@ -227,7 +225,7 @@ private slots:
   // The menu stays reachable while the answer is awaited; asking again changes nothing.
   void oneQueryAtATime() {
     Start();
-    WriteConverter(kFakeConverter);
+    InstallConverter();
     int again = 0;
     connect(
         form1_->JvCreateProcess2, &ProcessRunner::Read, this,
@@ -255,7 +253,7 @@ private slots:
   void aWaitingQueryEndsWithTheProgram() {
     QFETCH(bool, bySignal);
     Start();
-    WriteConverter(kHangingConverter);
+    InstallConverter(QStringLiteral("hang"));
     form1_->show();
     QSignalSpy closed(form1_.get(), &TForm1::closed);
     QTimer::singleShot(200, form1_.get(), [&] {

@@ -59,6 +59,15 @@ grep -q 'ffmpeg.exe が morvex.exe と同じフォルダにありません。' "
 [[ -f $dir/morvex.ini ]] || fail "morvex.ini was not written beside morvex.exe"
 grep -q $'^\\[morvex\\]\r$' "$dir/morvex.ini" || fail "morvex.ini is not in the Windows format"
 
+# A settings file made read-only is read and left byte for byte as it was, down to a
+# comment that any rewrite would drop.
+printf '; left as it is\r\n' >>"$dir/morvex.ini"
+cp "$dir/morvex.ini" "$work/ini-before"
+chmod a-w "$dir/morvex.ini"
+(cd "$dir" && japanese wine morvex.exe "表 clip.avi" >/dev/null 2>&1) || true
+cmp -s "$dir/morvex.ini" "$work/ini-before" || fail "a read-only morvex.ini was changed"
+chmod u+w "$dir/morvex.ini"
+
 # With a Windows converter: the clip converts into the output folder the settings name.
 converter="${MORVEX_WINDOWS_FFMPEG:-}"
 if [[ -z $converter ]]; then
@@ -80,8 +89,29 @@ output="$WINEPREFIX/drive_c/out"
 mkdir -p "$output"
 sed -i 's/^Dir=.*\r$/Dir=C:\\out\r/' "$dir/morvex.ini"
 status=0
-(cd "$dir" && japanese wine morvex.exe "表 clip.avi" >"$work/out" 2>"$work/err") || status=$?
+# Started from another folder, as a shortcut or a command prompt may start it, with the
+# clip named relative to that folder and with '/': everything is still found beside it.
+(cd "$work" && japanese wine "$dir/morvex.exe" "${dir#"$work"/}/表 clip.avi" \
+  >"$work/out" 2>"$work/err") || status=$?
 [[ $status == 0 ]] || fail "the conversion ended with status $status: $(cat "$work/err")"
 streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$output/表 clip.mp4")"
 [[ $streams == *video* && $streams == *audio* ]] || fail "the output holds: $streams"
 echo "PASS [windows zip] $(basename "$zip"): converted under Wine in code page 932"
+
+# A broken file, a good one, and a name code page 932 cannot hold beside a file that a
+# look-alike spelling would name: each fails or converts on its own, nothing else is
+# touched, and the status tells that not everything converted.
+printf 'not a video' >"$dir/壊れた.avi"
+cp "$dir/表 clip.avi" "$dir/café.avi"
+printf 'decoy' >"$dir/cafe.avi"
+rm -f "$output"/*
+status=0
+(cd "$dir" && japanese wine morvex.exe "壊れた.avi" "表 clip.avi" "café.avi" \
+  >"$work/out" 2>"$work/err") || status=$?
+[[ $status == 1 ]] || fail "a broken file among good ones ends with status $status, not 1"
+[[ -s "$output/表 clip.mp4" ]] || fail "the good file was not converted beside the broken one"
+ls "$output" >"$work/outputs"
+[[ $(wc -l <"$work/outputs") == 1 ]] || fail "outputs beside the good one: $(cat "$work/outputs")"
+grep -q '壊れた.avi: Invalid data found when processing input' "$work/err" ||
+  fail "the broken file's reason does not name it: $(cat "$work/err")"
+echo "PASS [windows zip] a broken file and a name the code page lacks fail alone"
