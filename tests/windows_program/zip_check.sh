@@ -116,6 +116,18 @@ grep -q '壊れた.avi: Invalid data found when processing input' "$work/err" ||
   fail "the broken file's reason does not name it: $(cat "$work/err")"
 echo "PASS [windows zip] a broken file and a name the code page lacks fail alone"
 
+# Kept in a folder whose name code page 932 cannot hold, as a user folder named José: the
+# program still finds its presets and its converter, through the folder's short name.
+mkdir -p "$work/José"
+cp -r "$dir" "$work/José/morvex"
+rm -f "$output"/*
+status=0
+(cd "$work/José/morvex" && japanese wine morvex.exe "表 clip.avi" >"$work/out" 2>"$work/err") ||
+  status=$?
+[[ $status == 0 ]] || fail "from a folder named José the status is $status: $(cat "$work/err")"
+[[ -s "$output/表 clip.mp4" ]] || fail "from a folder named José nothing was converted"
+echo "PASS [windows zip] kept in a folder whose name the code page lacks"
+
 # Killed outright in the middle of a long conversion, morvex takes its converter with it:
 # nothing converts on behind the user's back.
 long="long-$$.avi"
