@@ -25,16 +25,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/utf8.h"
 
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-  bytes.resize(static_cast<std::size_t>(size) - 1);
-  return bytes;
-}
+namespace {
 
 void Write(FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -114,7 +107,8 @@ int main() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 0; i < count; ++i)
+    arguments.push_back(morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
   LocalFree(wide);
   const std::string mode = arguments.size() > 1 ? arguments[1] : std::string();
   const std::string value = arguments.size() > 2 ? arguments[2] : std::string();
@@ -122,7 +116,8 @@ int main() {
   if (mode == "args") {
     std::string listed;
     for (std::size_t i = 2; i < arguments.size(); ++i) listed += "[" + arguments[i] + "]";
-    Write(stdout, Utf8(GetCommandLineW()) + "\n" + listed + "\n");
+    Write(stdout, morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(GetCommandLineW())) + "\n" +
+                      listed + "\n");
     return 0;
   }
   if (mode == "talk") {
