@@ -9,4 +9,14 @@ std::string ErrorBoxText(std::string_view utf8Message) {
   return text;
 }
 
+std::string FailedFileLine(std::string_view program, std::string_view path,
+                           std::string_view utf8Reason, const CodePage& cp) {
+  std::string line(program);
+  line += ": ";
+  line += cp.IsUtf8() ? std::string(path) : cp.ToUnicode(path);
+  line += ": ";
+  line += utf8Reason;
+  return line;
+}
+
 }  // namespace morvex

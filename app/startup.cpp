@@ -89,10 +89,12 @@ private:
 int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitRequests& quit) {
   MainWindowEnvironment environment;
   environment.codePage = &CodePage::System();
-  // Everything is found beside the program. Qt spells its path with '/' on Windows too,
-  // where the program's folder ends at the last backslash.
-  environment.exePath =
+  // Everything is found beside the program, through code-page paths. Qt spells its path
+  // with '/' on Windows too, where the program's folder ends at the last backslash.
+  const std::string program =
       QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
+  const std::string spelled = CodePagePathOf(program, *environment.codePage);
+  environment.exePath = spelled.empty() ? program : environment.codePage->ToUnicode(spelled);
   // Taken in the folder they were given in, before anything could change it.
   const std::string currentFolder = CurrentFolder(*environment.codePage);
   for (const std::string& argument : ProgramArguments(argc, argv, *environment.codePage)) {

@@ -203,7 +203,7 @@ void TForm1::ConverterEnded() {
 
 QString TForm1::FailureReason() const {
   QString reason = QString::fromLatin1(batch_->FatalMessage());
-  if (reason.isEmpty()) reason = FromAnsi(code_page_, batch_->LastLine()).trimmed();
+  if (reason.isEmpty()) reason = JvCreateProcess1->Decode(batch_->LastLine()).trimmed();
   if (reason.isEmpty()) {
     switch (batch_->LastEvidence()) {
       case ConversionEvidence::OutputMissing:
@@ -221,9 +221,10 @@ QString TForm1::FailureReason() const {
 
 void TForm1::ReportFailure(int row) const {
   // Whoever started the program with files learns which one failed, and why.
-  const QString reason = FailureReason();
-  std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QApplication::applicationName()),
-               files_->files().At(row).path.c_str(), qUtf8Printable(reason));
+  const std::string line =
+      FailedFileLine(QApplication::applicationName().toStdString(), files_->files().At(row).path,
+                     FailureReason().toStdString(), code_page_);
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void TForm1::WaitForConverter() {

@@ -13,6 +13,10 @@ bool FileExists(std::string_view ansi, const CodePage& cp) {
   return std::filesystem::is_regular_file(NativePath(ansi, cp), error);
 }
 
+std::string CodePagePathOf(std::string_view utf8Path, const CodePage& cp) {
+  return cp.FromUnicode(utf8Path);
+}
+
 std::string CurrentFolder(const CodePage&) {
   std::error_code error;
   return std::filesystem::current_path(error).native();

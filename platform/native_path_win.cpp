@@ -1,6 +1,9 @@
+#include <windows.h>
+
 #include <system_error>
 
 #include "platform/native_path.h"
+#include "platform/utf8.h"
 
 namespace morvex {
 
@@ -14,10 +17,38 @@ bool FileExists(std::string_view ansi, const CodePage& cp) {
   return std::filesystem::is_regular_file(NativePath(ansi, cp), error);
 }
 
+namespace {
+
+// The code-page text of `utf8`, when every character comes back the same; else empty.
+std::string Exactly(std::string_view utf8, const CodePage& cp) {
+  std::string ansi = cp.FromUnicode(utf8);
+  return cp.ToUnicode(ansi) == utf8 ? ansi : std::string();
+}
+
+}  // namespace
+
+std::string CodePagePathOf(std::string_view utf8Path, const CodePage& cp) {
+  if (std::string ansi = Exactly(utf8Path, cp); !ansi.empty() || utf8Path.empty()) return ansi;
+  const std::u16string units = Utf8ToUtf16(utf8Path);
+  const std::wstring path(units.begin(), units.end());
+  std::wstring shortPath(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size =
+        GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+    if (size == 0) return {};
+    if (size < shortPath.size()) {
+      shortPath.resize(size);
+      break;
+    }
+    shortPath.resize(size);
+  }
+  return Exactly(Utf16ToUtf8(std::u16string(shortPath.begin(), shortPath.end())), cp);
+}
+
 std::string CurrentFolder(const CodePage& cp) {
   std::error_code error;
   const std::u8string utf8 = std::filesystem::current_path(error).u8string();
-  return cp.FromUnicode(std::string(utf8.begin(), utf8.end()));
+  return CodePagePathOf(std::string(utf8.begin(), utf8.end()), cp);
 }
 
 }  // namespace morvex

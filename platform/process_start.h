@@ -41,4 +41,7 @@ void HoldProcessTree(QProcess& process);
 // Ends `process` and everything it started, at once. Does nothing when nothing runs.
 void KillProcessTree(QProcess& process);
 
+// Why `process`, prepared above, failed to start: the system's text for the reason.
+QString StartFailureText(const QProcess& process);
+
 }  // namespace morvex

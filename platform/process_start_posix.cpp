@@ -79,6 +79,10 @@ QString PrepareProcess(QProcess& process, const std::string& commandLine, const 
 
 void HoldProcessTree(QProcess&) {}
 
+QString StartFailureText(const QProcess& process) {
+  return process.errorString();
+}
+
 void KillProcessTree(QProcess& process) {
   // The converter leads its group, so the group's id is its process id.
   const auto pid = static_cast<pid_t>(process.processId());

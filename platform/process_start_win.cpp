@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <string>
@@ -85,6 +87,28 @@ void KillProcessTree(QProcess& process) {
   const HANDLE job = JobOf(process);
   if (job != nullptr && TerminateJobObject(job, 0) != FALSE) return;
   process.kill();
+}
+
+QString StartFailureText(const QProcess& process) {
+  QString text = process.errorString();
+  // Qt asks the system for the text without leaving its inserts alone, which the system
+  // refuses for every text that names the program ("%1 is not a valid Win32 application.",
+  // the usual one for a file that is no program): Qt then shows only the error's number.
+  static const QRegularExpression unknown(QStringLiteral("Unknown error 0x([0-9a-fA-F]{8})\\."));
+  const QRegularExpressionMatch match = unknown.match(text);
+  if (!match.hasMatch()) return text;
+  const DWORD error = match.captured(1).toUInt(nullptr, 16);
+  wchar_t* buffer = nullptr;
+  const DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  QString reason = QString::fromWCharArray(buffer, static_cast<qsizetype>(size)).trimmed();
+  LocalFree(buffer);
+  if (reason.isEmpty()) return text;
+  reason.replace(QStringLiteral("%1"), QDir::toNativeSeparators(process.program()));
+  text.replace(match.capturedStart(), match.capturedLength(),
+               reason + QStringLiteral(" (0x%1)").arg(match.captured(1)));
+  return text;
 }
 
 }  // namespace morvex

@@ -46,6 +46,15 @@ Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos) {
   return {value, form.length, true};
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Character c = Utf8CharacterAt(text, pos);
+    if (!c.valid) return false;
+    pos += c.length;
+  }
+  return true;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

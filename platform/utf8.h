@@ -24,6 +24,9 @@ inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // its UTF
 // The character that starts at `text[pos]`; `pos` must lie inside `text`.
 Utf8Character Utf8CharacterAt(std::string_view text, std::size_t pos);
 
+// Whether every byte of `text` belongs to a valid sequence; the empty text is valid.
+bool IsValidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of `c`, a Unicode scalar value.
 void AppendUtf8(std::string& out, char32_t c);
 

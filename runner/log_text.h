@@ -8,7 +8,7 @@ namespace morvex {
 // A log made for reading: every line the converter wrote, whether it ended in LF or in a
 // CR, except the progress lines that a later progress line replaced on the console. So
 // the last state of the progress stays, and a message that a console would have written
-// over the progress line is kept whole. Lines end in LF; the bytes stay in the code page.
+// over the progress line is kept whole. Lines end in LF; the bytes stay as written.
 std::string LogAsShown(std::string_view bytes);
 
 }  // namespace morvex

@@ -6,6 +6,7 @@
 
 #include "platform/qt_fonts.h"
 #include "platform/regular_file.h"
+#include "runner/converter_text.h"
 #include "runner/log_text.h"
 
 namespace morvex {
@@ -40,7 +41,8 @@ void ConverterLogWindow::ShowLog(const std::filesystem::path& path, const QStrin
   const QString where = QString::fromStdString(code_page_.ToUnicode(path.string()));
   switch (log.status) {
     case RegularFileStatus::Read:
-      Memo1->setPlainText(QString::fromStdString(code_page_.ToUnicode(LogAsShown(log.bytes))));
+      Memo1->setPlainText(QString::fromStdString(
+          ConverterTextToUnicode(LogAsShown(log.bytes), code_page_, NativeConverterCharset())));
       break;
     case RegularFileStatus::Missing:
       Memo1->setPlainText(QStringLiteral("ログがありません: %1").arg(where));

@@ -19,8 +19,9 @@ class ConverterLogWindow : public QDialog {
 public:
   explicit ConverterLogWindow(const CodePage& codePage, QWidget* parent = nullptr);
 
-  // Reads the log at `path` (bytes in the code page) and shows it, titled with the name of
-  // the file it belongs to, scrolled to its end, where the converter says what went wrong.
+  // Reads the log at `path` and shows it, its bytes read as the converter writes text
+  // (converter_text.h), titled with the name of the file it belongs to, scrolled to its
+  // end, where the converter says what went wrong.
   void ShowLog(const std::filesystem::path& path, const QString& fileName);
 
   QPlainTextEdit* Memo1 = nullptr;

@@ -10,7 +10,7 @@ namespace morvex {
 // The converter's merged output is taken in portions of at most this many bytes.
 inline constexpr std::size_t kMaxPortionBytes = 1024;
 
-// One delivered text: the current line's bytes, still in the system code page.
+// One delivered text: the current line's bytes as the converter wrote them.
 struct OutputDelivery {
   // Valid only during the callback: it points into the assembler's line buffer.
   std::string_view text;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runner/converter_text.h"
+
 namespace morvex {
 
 ProcessRunner::ProcessRunner(const CodePage& codePage, QObject* parent)
@@ -36,7 +38,7 @@ void ProcessRunner::Run() {
   // Starting is quick: the child reports a failed exec at once, and the failure must
   // reach the caller now, not as a later event.
   if (!process->waitForStarted(-1)) {
-    const QString error = process->errorString();
+    const QString error = StartFailureText(*process);
     delete process;
     throw ProcessRunnerError(error.toStdString());
   }
@@ -53,7 +55,8 @@ void ProcessRunner::Terminate() {
 }
 
 QString ProcessRunner::Decode(std::string_view bytes) const {
-  return QString::fromStdString(code_page_.ToUnicode(bytes));
+  return QString::fromStdString(
+      ConverterTextToUnicode(bytes, code_page_, NativeConverterCharset()));
 }
 
 void ProcessRunner::TakeOutput() {

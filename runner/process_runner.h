@@ -61,13 +61,13 @@ public:
   // Whether the last process converted its input: it ran to the end with status 0.
   bool LastSucceeded() const { return outcome_ == Outcome::Exited && exit_code_ == 0; }
 
-  // The delivered bytes as text.
+  // Delivered bytes as text, read as this system's converter writes it (converter_text.h).
   QString Decode(std::string_view bytes) const;
 
 signals:
   // Bytes as the process wrote them, before any line is made of them.
   void Arrived(const QByteArray& bytes);
-  // One delivered text, still in the code page; valid only during the call.
+  // One delivered text, the bytes as the converter wrote them; valid only during the call.
   void Read(const morvex::OutputDelivery& delivery);
   // The state went back to ready.
   void ready();

@@ -82,6 +82,25 @@ TEST(Utf8CharacterAt, WalksOnAfterInvalidBytes) {
   EXPECT_EQ(values, (std::vector<char32_t>{U'a', U'あ', 0xFFFD, U'ä', 0xFFFD, 0xFFFD}));
 }
 
+TEST(IsValidUtf8, NeedsEveryByteInAValidSequence) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain ASCII\r\n", true},
+      {"D:\\\xE8\xA1\xA8 clip.mp4", true},      // 表 in UTF-8
+      {"\xF0\x9F\x98\x80 at the start", true},  // four bytes first
+      {"D:\\\x95\x5C clip.mp4", false},         // 表 in CP932: 95 is a continuation byte
+      {"valid until the end \xE3\x81", false},  // cut by the end
+      {"\xED\xA0\x80 a surrogate", false},
+      {"\xC0\x80 overlong", false},
+      {"\xE3\x81\x82\xFF", false},  // a byte that is never UTF-8 after valid text
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
 TEST(AppendUtf8, WritesTheShortestFormBack) {
   const struct {
     char32_t value;

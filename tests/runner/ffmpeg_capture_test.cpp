@@ -1,5 +1,7 @@
-// Real ffmpeg 5.1 output, stdout and stderr merged as the runner reads them, replayed
-// through the line assembler and the progress tracker in portions of many sizes.
+// Real ffmpeg output, stdout and stderr merged as the runner reads them, replayed through
+// the line assembler and the progress tracker in portions of many sizes: ffmpeg 5.1 on
+// Linux, and ffmpeg 4.1 on Windows, whose lines end in CR LF and whose file names come in
+// UTF-8 whatever the code page.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/batch_run.h"
+#include "runner/clock.h"
+#include "runner/converter_text.h"
 #include "runner/output_lines.h"
 #include "runner/progress_tracker.h"
 
@@ -64,6 +69,8 @@ struct Capture {
   float total_seconds;
   std::optional<std::string> last_percent;
   std::optional<int> last_bar;
+  // The code page of the system the capture comes from, as a Japanese user has it.
+  const CodePage& cp = CodePage::Utf8();
 };
 
 const std::vector<Capture> kCaptures = {
@@ -73,6 +80,11 @@ const std::vector<Capture> kCaptures = {
     {"unknown_duration.txt", 0.0f, "---", std::nullopt},
     {"invalid_input.txt", 0.0f, std::nullopt, std::nullopt},
     {"unwritable_output.txt", 3.04f, std::nullopt, std::nullopt},
+    {"win_ffmpeg41_mpeg4_aac_ok.txt", 3.0f, "100", 100, CodePage::Cp932()},
+    {"win_ffmpeg41_x264_aac_ok.txt", 3.0f, "100", 100, CodePage::Cp932()},
+    {"win_ffmpeg41_japanese_name_ok.txt", 3.0f, "100", 100, CodePage::Cp932()},
+    {"win_ffmpeg41_invalid_input.txt", 0.0f, std::nullopt, std::nullopt, CodePage::Cp932()},
+    {"win_ffmpeg41_japanese_name_missing.txt", 0.0f, std::nullopt, std::nullopt, CodePage::Cp932()},
 };
 
 const std::vector<std::size_t> kPortionSizes = {1, 2, 3, 5, 16, 100, 333, 1000, 1024};
@@ -83,8 +95,8 @@ TEST(FfmpegCapture, ProgressIsReadTheSameWhateverThePortions) {
     ASSERT_FALSE(bytes.empty()) << capture.file;
     for (const std::size_t portion : kPortionSizes) {
       SCOPED_TRACE(std::string(capture.file) + " in portions of " + std::to_string(portion));
-      ProgressTracker tracker(CodePage::Utf8());
-      ProgressTracker full_search(CodePage::Utf8());
+      ProgressTracker tracker(capture.cp);
+      ProgressTracker full_search(capture.cp);
       std::optional<std::string> percent;
       std::optional<int> bar;
       int settled_percent = -1;
@@ -162,6 +174,49 @@ TEST(FfmpegCapture, UnknownDurationAfterAKnownOneShowsNoPercentage) {
     }
   }
   EXPECT_GT(progress_texts, 0);
+}
+
+class NoConverter : public ConverterStarter {
+public:
+  void Start(int) override {}
+  void Kill() override {}
+};
+
+class FixedClock : public Clock {
+public:
+  std::int64_t CalendarSeconds() const override { return kT; }
+};
+
+// A failed run tells why with ffmpeg's last line, which on Windows names the file in
+// UTF-8 while the code page is 932.
+TEST(FfmpegCapture, AFailedRunsLastLineReadsAsFfmpegWroteIt) {
+  const struct {
+    const char* file;
+    int exit_status;  // as ffmpeg exited when the capture was made
+    std::string reason;
+  } cases[] = {
+      {"invalid_input.txt", 1, "garbage.avi: Invalid data found when processing input"},
+      {"unwritable_output.txt", 1, "/nonexistent/out.mp4: No such file or directory"},
+      {"win_ffmpeg41_invalid_input.txt", 1,
+       "garbage.avi: Invalid data found when processing input"},
+      {"win_ffmpeg41_japanese_name_missing.txt", 1, "表 なし.avi: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    NoConverter starter;
+    const FixedClock clock;
+    BatchRun run(BatchMode::Unattended, starter, clock, CodePage::Cp932());
+    ASSERT_TRUE(run.Begin());
+    run.StartRow(*run.NextRow(1));
+    OutputLineAssembler assembler(
+        [&](const OutputDelivery& d) { run.OutputDelivered(d.text, d.unchanged_prefix); });
+    assembler.FeedAvailable(ReadCapture(c.file));
+    assembler.Finish();
+    EXPECT_EQ(ConverterTextToUnicode(run.LastLine(), CodePage::Cp932(),
+                                     ConverterCharset::Utf8ElseCodePage),
+              c.reason);
+    EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, c.exit_status, {}), RowVerdict::Failed);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The evidence a conversion leaves: real ffmpeg 5.1 output (some of it from a disk that
-// filled up) replayed through the line assembler, and real output files on disk.
+// The evidence a conversion leaves: real ffmpeg output (5.1 on Linux, some of it from a
+// disk that filled up, and 4.1 on Windows) replayed through the line assembler, and real
+// output files on disk.
 
 #include "runner/output_evidence.h"
 
@@ -54,6 +55,11 @@ const std::vector<Capture> kCaptures = {
     {"disk_full_in_trailer_mkv.txt", 0, "Error writing trailer"},
     {"file_too_large_in_trailer.txt", 0, "Error writing trailer"},
     {"disk_full_mid_stream.txt", 1, "av_interleaved_write_frame()"},
+    {"win_ffmpeg41_mpeg4_aac_ok.txt", 0, ""},
+    {"win_ffmpeg41_x264_aac_ok.txt", 0, ""},
+    {"win_ffmpeg41_japanese_name_ok.txt", 0, ""},
+    {"win_ffmpeg41_invalid_input.txt", 1, ""},
+    {"win_ffmpeg41_japanese_name_missing.txt", 1, ""},
 };
 
 const std::vector<std::size_t> kPortionSizes = {1, 2, 3, 5, 16, 61, 100, 333, 1000, 1024};

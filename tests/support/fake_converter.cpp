@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/utf8.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <fcntl.h>
@@ -33,21 +35,13 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-std::string ToUtf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-  bytes.resize(static_cast<std::size_t>(size) - 1);
-  return bytes;
-}
-
 // The arguments as the system passed them, in UTF-8 whatever the code page.
 std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(ToUtf8(wide[i]));
+  for (int i = 0; i < count; ++i)
+    arguments.push_back(morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
   LocalFree(wide);
   return arguments;
 }
@@ -147,7 +141,7 @@ int Convert(const fs::path& folder, const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // Byte for byte, as ffmpeg writes: no LF becomes CR LF on the way out.
+  // Exactly the bytes written here: the C runtime would turn every LF into CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif

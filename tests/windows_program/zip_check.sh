@@ -104,7 +104,48 @@ status=0
 [[ -s "$output/表 clip.mp4" ]] || fail "the good file was not converted beside the broken one"
 ls "$output" >"$work/outputs"
 [[ $(wc -l <"$work/outputs") == 1 ]] || fail "outputs beside the good one: $(cat "$work/outputs")"
-iconv -f CP932 -t UTF-8 "$work/err" | grep -q '壊れた.avi' ||
+grep -q '壊れた.avi: Invalid data found when processing input' "$work/err" ||
   fail "the broken file's reason does not name it: $(cat "$work/err")"
-cat "$work/err" | iconv -f CP932 -t UTF-8; ls "$output"
 echo "PASS [windows zip] a broken file and a name the code page lacks fail alone"
+
+# Kept in a folder whose name code page 932 cannot hold, as a user folder named José: the
+# program still finds its presets and its converter, through the folder's short name.
+mkdir -p "$work/José"
+cp -r "$dir" "$work/José/morvex"
+rm -f "$output"/*
+status=0
+(cd "$work/José/morvex" && japanese wine morvex.exe "表 clip.avi" >"$work/out" 2>"$work/err") ||
+  status=$?
+[[ $status == 0 ]] || fail "from a folder named José the status is $status: $(cat "$work/err")"
+[[ -s "$output/表 clip.mp4" ]] || fail "from a folder named José nothing was converted"
+echo "PASS [windows zip] kept in a folder whose name the code page lacks"
+
+# Killed outright in the middle of a long conversion, morvex takes its converter with it:
+# nothing converts on behind the user's back.
+long="long-$$.avi"
+ffmpeg -loglevel error -f lavfi -i testsrc=duration=60:size=320x240:rate=25 \
+  -f lavfi -i sine=duration=60 -c:v mpeg4 -c:a pcm_s16le "$dir/$long"
+# H.264 at 1920x1080: minutes of work for Wine.
+sed -i -e 's/^videocodec=.*\r$/videocodec=0\r/' -e 's/^size=.*\r$/size=5\r/' "$dir/morvex.ini"
+(cd "$dir" && exec env LC_ALL=ja_JP.UTF-8 wine morvex.exe "$long" >/dev/null 2>&1) &
+disown
+converter=""
+for _ in $(seq 1 120); do
+  converter="$(pgrep -f "ffmpeg.exe -i .*$long" || true)"
+  [[ -n $converter ]] && break
+  sleep 0.5
+done
+[[ -n $converter ]] || fail "the long conversion did not start"
+program="$(pgrep -f "morvex.exe $long" || true)"
+[[ -n $program ]] || fail "morvex.exe is not running beside its converter"
+kill -KILL $program
+for _ in $(seq 1 40); do
+  kill -0 $converter 2>/dev/null || break
+  sleep 0.25
+done
+if kill -0 $converter 2>/dev/null; then
+  ps -eo pid,ppid,stat,args | grep -E "morvex.exe|ffmpeg.exe|wineserver" >&2
+  kill -KILL $converter
+  fail "the converter outlived morvex.exe killed outright"
+fi
+echo "PASS [windows zip] the converter ends with morvex.exe killed outright"
