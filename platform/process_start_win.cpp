@@ -20,6 +20,61 @@ HANDLE JobOf(const QProcess& process) {
   return reinterpret_cast<HANDLE>(process.property(kJobProperty).value<quintptr>());
 }
 
+// A job that ends every process in it once its last handle closes. The system closes our
+// handles however we end, so nothing in it outlives us.
+HANDLE NewKillOnCloseJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                              static_cast<DWORD>(sizeof(limits))) == FALSE) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// What the system reads while it starts a child inside a job, so that no instant passes
+// in which the child, or anything it starts, is outside of it. Filled in just before each
+// start and kept until the next one.
+class StartInJob {
+public:
+  ~StartInJob() { Clear(); }
+
+  // The start-up information `base` extended by the job list; null when the system cannot
+  // take one, and the child is then put into the job right after it started.
+  STARTUPINFOW* Prepare(const STARTUPINFOW& base, HANDLE job) {
+    Clear();
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.assign(size, 0);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (size == 0 || InitializeProcThreadAttributeList(list, 1, 0, &size) == FALSE) return nullptr;
+    job_ = job;
+    if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job_, sizeof(job_),
+                                  nullptr, nullptr) == FALSE) {
+      DeleteProcThreadAttributeList(list);
+      return nullptr;
+    }
+    info_ = {};
+    info_.StartupInfo = base;
+    info_.StartupInfo.cb = sizeof(info_);
+    info_.lpAttributeList = list;
+    return &info_.StartupInfo;
+  }
+
+private:
+  void Clear() {
+    if (info_.lpAttributeList != nullptr) DeleteProcThreadAttributeList(info_.lpAttributeList);
+    info_.lpAttributeList = nullptr;
+  }
+
+  std::vector<unsigned char> storage_;
+  STARTUPINFOEXW info_{};
+  HANDLE job_ = nullptr;
+};
+
 }  // namespace
 
 QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, const CodePage& cp,
@@ -37,15 +92,26 @@ QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, c
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(options.redirect ? QProcess::MergedChannels
                                                  : QProcess::ForwardedChannels);
+  HANDLE job = NewKillOnCloseJob();
+  if (job != nullptr) {
+    process.setProperty(kJobProperty, QVariant::fromValue(reinterpret_cast<quintptr>(job)));
+    QObject::connect(&process, &QObject::destroyed, [job] { CloseHandle(job); });
+  }
   // Qt would quote the arguments again; the system gets the line exactly as built.
   process.setCreateProcessArgumentsModifier(
-      [wide = commandLine.toStdWString(), options](QProcess::CreateProcessArguments* args) {
+      [wide = commandLine.toStdWString(), options, job](QProcess::CreateProcessArguments* args) {
         // The system may write into the line, so it gets a copy that lives until the start.
         static thread_local std::vector<wchar_t> buffer;
         buffer.assign(wide.begin(), wide.end());
         buffer.push_back(L'\0');
         args->arguments = buffer.data();
         args->flags |= IDLE_PRIORITY_CLASS | CREATE_UNICODE_ENVIRONMENT;
+        static thread_local StartInJob inJob;
+        if (STARTUPINFOW* extended =
+                job != nullptr ? inJob.Prepare(*args->startupInfo, job) : nullptr) {
+          args->startupInfo = extended;
+          args->flags |= EXTENDED_STARTUPINFO_PRESENT;
+        }
         if (!options.redirect) {
           // A console of its own, which Qt would suppress for a program without one.
           args->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
@@ -61,25 +127,23 @@ QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, c
 
 void HoldProcessTree(QProcess& process) {
   const qint64 pid = process.processId();
-  if (pid <= 0) return;
-  // The system closes our handles when we end in any way, and closing the last handle of
-  // this job ends every process in it. Children join their parent's job by themselves;
-  // one started before the assignment below would escape, which ffmpeg never does.
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (job == nullptr) return;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
-  const bool held = SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
-                                            static_cast<DWORD>(sizeof(limits))) != FALSE &&
-                    child != nullptr && AssignProcessToJobObject(job, child) != FALSE;
-  if (child != nullptr) CloseHandle(child);
-  if (!held) {
-    CloseHandle(job);
+  const HANDLE job = JobOf(process);
+  if (pid <= 0 || job == nullptr) return;
+  // Started inside the job, the child is there already. Otherwise it goes in now: what it
+  // started before this would escape, which ffmpeg never does.
+  HANDLE child =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE,
+                  static_cast<DWORD>(pid));
+  if (child == nullptr) {
+    process.setProperty(kJobProperty, QVariant());
     return;
   }
-  process.setProperty(kJobProperty, QVariant::fromValue(reinterpret_cast<quintptr>(job)));
-  QObject::connect(&process, &QObject::destroyed, [job] { CloseHandle(job); });
+  BOOL inJob = FALSE;
+  const bool held = (IsProcessInJob(child, job, &inJob) != FALSE && inJob != FALSE) ||
+                    AssignProcessToJobObject(job, child) != FALSE;
+  CloseHandle(child);
+  // Outside of the job, the child is ended by itself.
+  if (!held) process.setProperty(kJobProperty, QVariant());
 }
 
 void KillProcessTree(QProcess& process) {
