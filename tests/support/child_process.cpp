@@ -18,13 +18,13 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/program_arguments.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -100,22 +100,18 @@ int ReadStandardInput() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Byte for byte: no LF becomes CR LF on the way out.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i)
-    arguments.push_back(morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
-  LocalFree(wide);
-  const std::string mode = arguments.size() > 1 ? arguments[1] : std::string();
-  const std::string value = arguments.size() > 2 ? arguments[2] : std::string();
+  const std::vector<std::string> arguments =
+      morvex::ProgramArguments(argc, argv, morvex::CodePage::Utf8());
+  const std::string mode = !arguments.empty() ? arguments[0] : std::string();
+  const std::string value = arguments.size() > 1 ? arguments[1] : std::string();
 
   if (mode == "args") {
     std::string listed;
-    for (std::size_t i = 2; i < arguments.size(); ++i) listed += "[" + arguments[i] + "]";
+    for (std::size_t i = 1; i < arguments.size(); ++i) listed += "[" + arguments[i] + "]";
     Write(stdout, morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(GetCommandLineW())) + "\n" +
                       listed + "\n");
     return 0;

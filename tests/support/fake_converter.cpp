@@ -19,13 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/program_arguments.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #else
 #include <csignal>
 #endif
@@ -35,17 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-// The arguments as the system passed them, in UTF-8 whatever the code page.
-std::vector<std::string> Arguments(int, char**) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i)
-    arguments.push_back(morvex::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
-  LocalFree(wide);
-  return arguments;
-}
-
 fs::path OwnFolder(char**) {
   std::wstring path(32768, L'\0');
   const DWORD size = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -63,10 +51,6 @@ fs::path FromUtf8(const std::string& bytes) {
   std::abort();
 }
 #else
-std::vector<std::string> Arguments(int argc, char** argv) {
-  return {argv, argv + argc};
-}
-
 // Started by its full path, as the converter always is.
 fs::path OwnFolder(char** argv) {
   return fs::absolute(fs::path(argv[0])).parent_path();
@@ -111,13 +95,13 @@ int Version(const fs::path& folder, const std::vector<std::string>& arguments) {
   const int run = std::atoi(ReadFile(runs).c_str()) + 1;
   std::ofstream(runs, std::ios::binary) << run << '\n';
   Print("ffmpeg version fake-" + std::to_string(run) + " Copyright (c) the makers\r\n");
-  Print("arguments:" + std::to_string(arguments.size() - 1) + ":" + arguments[1] + "\r\n");
+  Print("arguments:" + std::to_string(arguments.size()) + ":" + arguments[0] + "\r\n");
   Print("libavutil      58.  2.100\n");
   return 0;
 }
 
 int Convert(const fs::path& folder, const std::vector<std::string>& arguments) {
-  const std::string& input = arguments[2];
+  const std::string& input = arguments[1];
   std::ofstream(folder / "calls.log", std::ios::binary | std::ios::app) << input << '\n';
   Say("  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n");
   Say("frame=1 time=00:00:01.00 bitrate=1\r");
@@ -145,13 +129,15 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
-  const std::vector<std::string> arguments = Arguments(argc, argv);
+  // In UTF-8 whatever the system's code page.
+  const std::vector<std::string> arguments =
+      morvex::ProgramArguments(argc, argv, morvex::CodePage::Utf8());
   const fs::path folder = OwnFolder(argv);
   const std::string mode = ReadFile(folder / "mode");
   if (mode.starts_with("silent")) return 0;
   if (mode.starts_with("hang")) WaitToBeKilled(300);
-  if (arguments.size() == 2 && arguments[1] == "-version") return Version(folder, arguments);
-  if (arguments.size() >= 4 && arguments[1] == "-i") return Convert(folder, arguments);
+  if (arguments.size() == 1 && arguments[0] == "-version") return Version(folder, arguments);
+  if (arguments.size() >= 3 && arguments[0] == "-i") return Convert(folder, arguments);
   Say("fake converter: unexpected arguments\n");
   return 2;
 }
