@@ -31,17 +31,13 @@ std::string CodePagePathOf(std::string_view utf8Path, const CodePage& cp) {
   if (std::string ansi = Exactly(utf8Path, cp); !ansi.empty() || utf8Path.empty()) return ansi;
   const std::u16string units = Utf8ToUtf16(utf8Path);
   const std::wstring path(units.begin(), units.end());
-  std::wstring shortPath(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size =
-        GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-    if (size == 0) return {};
-    if (size < shortPath.size()) {
-      shortPath.resize(size);
-      break;
-    }
-    shortPath.resize(size);
-  }
+  // Asked first for the length, the terminating NUL included; then for the name.
+  const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (length == 0) return {};
+  std::wstring shortPath(length, L'\0');
+  const DWORD size = GetShortPathNameW(path.c_str(), shortPath.data(), length);
+  if (size == 0 || size >= length) return {};
+  shortPath.resize(size);
   return Exactly(Utf16ToUtf8(std::u16string(shortPath.begin(), shortPath.end())), cp);
 }
 

@@ -52,6 +52,26 @@ inline const QString kMissingConverter =
     QStringLiteral("ffmpeg が morvex と同じフォルダにありません。");
 #endif
 
+// The stand-in converter, built with the tests, copied into `folder` as the program's
+// converter. `mode` "silent" makes it exit at once, "hang" makes it never answer.
+inline bool InstallConverter(const QString& folder, const QString& mode = {}) {
+  const QString converter = QDir(folder).filePath(kConverterName);
+  QFile::remove(converter);
+  if (!QFile::copy(QStringLiteral(MORVEX_FAKE_CONVERTER), converter)) return false;
+  if (mode.isEmpty()) return true;
+  QFile file(QDir(folder).filePath(QStringLiteral("mode")));
+  return file.open(QIODevice::WriteOnly) && file.write(mode.toUtf8()) == mode.toUtf8().size();
+}
+
+// A converter file in `folder` that the system refuses to start: no program, and on POSIX
+// not executable either.
+inline bool InstallUnstartableConverter(const QString& folder) {
+  const QByteArray text = "not a program";
+  QFile file(QDir(folder).filePath(kConverterName));
+  file.remove();
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 // What a test's main window takes from the process, its program lying in `folder`.
 inline MainWindowEnvironment TestEnvironment(const QString& folder, UserDialogs& dialogs,
                                              std::vector<std::string> arguments = {},
@@ -119,17 +139,10 @@ public:
     return !executable || file.setPermissions(file.permissions() | QFile::ExeOwner);
   }
 
-  // The stand-in converter, built with the tests, copied in as the program's converter.
-  // `mode` "silent" makes it exit at once, "hang" makes it never answer.
   bool InstallConverter(const QString& mode = {}) const {
-    const QString converter = Path(kConverterName);
-    QFile::remove(converter);
-    if (!QFile::copy(QStringLiteral(MORVEX_FAKE_CONVERTER), converter)) return false;
-    return mode.isEmpty() || Write(QStringLiteral("mode"), mode.toUtf8());
+    return morvex::InstallConverter(Path(), mode);
   }
-
-  // A converter file that the system refuses to start.
-  bool InstallUnstartableConverter() const { return Write(kConverterName, "not a program", false); }
+  bool InstallUnstartableConverter() const { return morvex::InstallUnstartableConverter(Path()); }
 
   QByteArray Read(const QString& name) const {
     QFile file(Path(name));

@@ -54,6 +54,16 @@ private:
     QVERIFY(folder_->Write(QStringLiteral("morvex.ini"), content));
   }
 
+  // A start in which the user moves the main window to `place` and closes it.
+  void LeaveMainWindowAt(const QPoint& place) {
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->move(place);
+    QTRY_COMPARE(form->pos(), place);
+    form->close();
+  }
+
 private slots:
   void init() {
     folder_ = std::make_unique<ProgramFolder>();
@@ -195,14 +205,7 @@ private slots:
   }
 
   void theMainWindowComesBackWhereItWasLeft() {
-    {
-      auto form = MakeForm();
-      form->show();
-      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-      form->move(240, 130);
-      QTRY_COMPARE(form->pos(), QPoint(240, 130));
-      form->close();
-    }
+    LeaveMainWindowAt(QPoint(240, 130));
     const QByteArray written = ReadIni();
     QVERIFY2(written.contains("NormPos=240,130,"), written);
     QVERIFY(written.contains("ShowCmd=1\r\n"));
@@ -214,14 +217,7 @@ private slots:
 
   // What a start restores is what it saves again: the window never moves by itself.
   void theSavedPlaceIsTheRestoredPlace() {
-    {
-      auto form = MakeForm();
-      form->show();
-      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-      form->move(240, 130);
-      QTRY_COMPARE(form->pos(), QPoint(240, 130));
-      form->close();
-    }
+    LeaveMainWindowAt(QPoint(240, 130));
     const QByteArrayList first = NormPosLines(ReadIni(), "Form1");
     QCOMPARE(first.size(), 2);
     QVERIFY2(first[1].startsWith("NormPos=240,130,"), first[1]);

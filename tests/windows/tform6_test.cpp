@@ -46,23 +46,13 @@ private:
 
   QString Path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-  // The stand-in converter, telling how many times it ran and what arguments it got in
-  // the CR LF lines of a Windows build; `mode` "silent" or "hang" makes it say nothing.
+  // The stand-in converter tells how many times it ran and what arguments it got, in the
+  // CR LF lines of a Windows build; `mode` "silent" or "hang" makes it say nothing.
   void InstallConverter(const QString& mode = {}) {
-    const QString converter = Path(kConverterName);
-    QFile::remove(converter);
-    QVERIFY(QFile::copy(QStringLiteral(MORVEX_FAKE_CONVERTER), converter));
-    if (mode.isEmpty()) return;
-    QFile file(Path(QStringLiteral("mode")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(mode.toUtf8());
+    QVERIFY(morvex::InstallConverter(folder_, mode));
   }
 
-  void InstallUnstartableConverter() {
-    QFile file(Path(kConverterName));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a program");
-  }
+  void InstallUnstartableConverter() { QVERIFY(morvex::InstallUnstartableConverter(folder_)); }
 
   // The main window and the version window as the program starts them, in `folderName`.
   void Start(const QString& folderName = QStringLiteral("app")) {

@@ -95,7 +95,8 @@ echo "PASS [windows zip] $(basename "$zip"): converted under Wine in code page 9
 # touched, and the status tells that not everything converted.
 printf 'not a video' >"$dir/壊れた.avi"
 cp "$dir/表 clip.avi" "$dir/café.avi"
-printf 'decoy' >"$dir/cafe.avi"
+# A clip too, so that converting it in café.avi's stead would leave an output behind.
+cp "$dir/表 clip.avi" "$dir/cafe.avi"
 rm -f "$output"/*
 status=0
 (cd "$dir" && japanese wine morvex.exe "壊れた.avi" "表 clip.avi" "café.avi" \
