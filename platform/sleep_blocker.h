@@ -9,7 +9,8 @@ namespace morvex {
 // Releasing (also by destruction, or by the process ending) lets the computer sleep again
 // and never stands in the way of a sleep the program asks for itself. Hold and Release
 // belong on one thread, the one that lives through the run: Windows ties the request to
-// the thread that made it. Holding may wait a moment for the system's answer.
+// the thread that made it. Neither waits for the system: where asking takes a message to
+// another program, the answer comes in the background.
 class SleepBlocker {
 public:
   virtual ~SleepBlocker() = default;

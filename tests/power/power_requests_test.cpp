@@ -6,10 +6,13 @@
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +27,7 @@
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "platform/bus_worker.h"
 #include "platform/power_login_manager.h"
 #include "platform/process_start.h"
 #include "platform/sleep_login_manager.h"
@@ -223,6 +227,12 @@ private:
 
   QDBusConnection Client() const { return QDBusConnection(client_name_); }
 
+  // A lock asker on a worker of its own.
+  static LoginManagerSleepBlocker Blocker(const QString& address) {
+    return LoginManagerSleepBlocker(std::make_shared<BusWorker>(), address.toStdString(),
+                                    std::chrono::milliseconds(kTimeoutMs));
+  }
+
   QStringList TakenRequests() {
     const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                             QStringLiteral("TakenRequests"));
@@ -358,12 +368,12 @@ private slots:
   void holdsOneLockUntilReleased() {
     const ServedManager served(address_, Manner::Current);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
-    LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+    LoginManagerSleepBlocker blocker = Blocker(address_);
     QVERIFY(!blocker.Holding());
 
     blocker.Hold();
     blocker.Hold();
-    QVERIFY(blocker.Holding());
+    QTRY_VERIFY(blocker.Holding());
     QCOMPARE(TakenRequests(), QStringList{kInhibit});
     QCOMPARE(OpenLocks(), 1);
     const QStringList handed = HandedLocks();
@@ -377,7 +387,7 @@ private slots:
 
     // The next run takes a lock of its own.
     blocker.Hold();
-    QVERIFY(blocker.Holding());
+    QTRY_VERIFY(blocker.Holding());
     QCOMPARE(TakenRequests(), (QStringList{kInhibit, kInhibit}));
     QCOMPARE(OpenLocks(), 1);
     blocker.Release();
@@ -391,10 +401,11 @@ private slots:
   void aRunHoldsOneLockUntilItsEnd() {
     const ServedManager served(address_, Manner::Current);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
-    LoginManagerSleepBlocker awake(Client(), kTimeoutMs);
+    LoginManagerSleepBlocker awake = Blocker(address_);
     ProgramFolder folder;
+    // Each row lasts long enough for the lock, asked for on the bus worker, to come.
     QVERIFY(folder.Write(QStringLiteral("ffmpeg"),
-                         "#!/bin/sh\nprintf 'frame=1\\r' >&2\n"
+                         "#!/bin/sh\nprintf 'frame=1\\r' >&2\nsleep 0.5\nprintf 'frame=2\\r' >&2\n"
                          "for output; do :; done\nprintf x > \"$output\"\n",
                          true));
     QVERIFY(folder.Write(QStringLiteral("setting.ini"), kOnePresetEach));
@@ -417,7 +428,11 @@ private slots:
     dialogs.showing = [&] { locksDuringRows << OpenLocks(); };
     form.G1Click();
     QVERIFY(!locksDuringRows.isEmpty());
-    QCOMPARE(locksDuringRows.count(1), locksDuringRows.size() - 1);
+    // Asked for as the run starts, the lock comes without holding the run back, and stays
+    // until the end.
+    const QList<int> rows = locksDuringRows.mid(0, locksDuringRows.size() - 1);
+    QVERIFY2(std::is_sorted(rows.cbegin(), rows.cend()), "the lock was let go during the run");
+    QCOMPARE(rows.constLast(), 1);
     QCOMPARE(locksDuringRows.constLast(), 0);  // the end message: released by then
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(TakenRequests(), QStringList{kInhibit});
@@ -428,9 +443,9 @@ private slots:
     const ServedManager served(address_, Manner::Current);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
     {
-      LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+      LoginManagerSleepBlocker blocker = Blocker(address_);
       blocker.Hold();
-      QVERIFY(blocker.Holding());
+      QTRY_VERIFY(blocker.Holding());
       QCOMPARE(OpenLocks(), 1);
     }
     QTRY_COMPARE(OpenLocks(), 0);
@@ -440,9 +455,9 @@ private slots:
   void convertersDoNotInheritTheLock() {
     const ServedManager served(address_, Manner::Current);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
-    LoginManagerSleepBlocker blocker(Client(), kTimeoutMs);
+    LoginManagerSleepBlocker blocker = Blocker(address_);
     blocker.Hold();
-    QVERIFY(blocker.Holding());
+    QTRY_VERIFY(blocker.Holding());
     const QStringList handed = HandedLocks();
     QCOMPARE(handed.size(), 1);
     QVERIFY(OwnDescriptors().contains(handed.front()));
@@ -458,40 +473,55 @@ private slots:
     QVERIFY2(!listing.contains(handed.front()), qPrintable(listing));
   }
 
-  // Whatever goes wrong, Hold comes back without a lock and the run goes on.
+  // Whatever goes wrong, Hold comes back at once without a lock and the run goes on: also
+  // with a bus that takes the connection and never says a word (a stopped daemon).
   void goesOnWithoutALock_data() {
-    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("bus");
     QTest::addColumn<bool>("served");
     QTest::addColumn<Manner>("manner");
-    QTest::newRow("no bus") << false << false << Manner::Current;
-    QTest::newRow("no manager") << true << false << Manner::Current;
-    QTest::newRow("refused") << true << true << Manner::Refusing;
-    QTest::newRow("no answer") << true << true << Manner::Silent;
-    QTest::newRow("no descriptor") << true << true << Manner::Misanswering;
+    QTest::newRow("no bus") << "missing" << false << Manner::Current;
+    QTest::newRow("mute bus") << "mute" << false << Manner::Current;
+    QTest::newRow("no manager") << "private" << false << Manner::Current;
+    QTest::newRow("refused") << "private" << true << Manner::Refusing;
+    QTest::newRow("no answer") << "private" << true << Manner::Silent;
+    QTest::newRow("no descriptor") << "private" << true << Manner::Misanswering;
   }
 
   void goesOnWithoutALock() {
-    QFETCH(bool, connected);
+    QFETCH(QString, bus);
     QFETCH(bool, served);
     QFETCH(Manner, manner);
 
     const auto stand_in = served ? std::make_unique<ServedManager>(address_, manner) : nullptr;
     if (stand_in) QVERIFY2(stand_in->Serving(), "the stand-in could not take the name");
-    const QDBusConnection bus =
-        connected ? Client()
-                  : QDBusConnection::connectToBus(MissingBusAddress(), QStringLiteral("none"));
+    MuteSocket mute;
+    const QString address = bus == QStringLiteral("private") ? address_
+                            : bus == QStringLiteral("mute")  ? mute.Address()
+                                                             : MissingBusAddress();
+    auto worker = std::make_shared<BusWorker>();
     {
-      LoginManagerSleepBlocker blocker(bus, kTimeoutMs);
+      LoginManagerSleepBlocker blocker(worker, address.toStdString(),
+                                       std::chrono::milliseconds(kTimeoutMs));
+      QElapsedTimer asked;
+      asked.start();
       blocker.Hold();
+      QVERIFY2(asked.elapsed() < 100, "asking for the lock held the caller");
+      QVERIFY(worker->WaitIdle(std::chrono::seconds(20)));
       QVERIFY(!blocker.Holding());
       blocker.Release();
       QVERIFY(!blocker.Holding());
     }
-    if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     if (stand_in) {
       QCOMPARE(TakenRequests(), QStringList{kInhibit});
       QCOMPARE(OpenLocks(), 0);
     }
+    // A worker waiting on a bus lets the program end at once.
+    LoginManagerSleepBlocker waiting(worker, mute.Address().toStdString(), std::chrono::hours(1));
+    waiting.Hold();
+    QElapsedTimer ending;
+    ending.start();
+    worker.reset();
+    QVERIFY2(ending.elapsed() < 5000, "the bus held the worker's end");
   }
 };
 

@@ -2,13 +2,17 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "app/directory_edit.h"
 #include "app/tform1.h"
+#include "platform/bus_worker.h"
 #include "platform/launcher_entry_progress.h"
 #include "private_bus.h"
 #include "program_folder.h"
@@ -88,10 +92,11 @@ class LauncherEntryTest : public QObject {
 private:
   PrivateBus bus_;
   QString address_;
-  const QString sender_name_ = QStringLiteral("sender");
   const QString listener_name_ = QStringLiteral("listener");
 
-  QDBusConnection Sender() const { return QDBusConnection(sender_name_); }
+  LauncherEntryProgress Sender() const {
+    return LauncherEntryProgress(std::make_shared<BusWorker>(), address_.toStdString());
+  }
   QDBusConnection Listener() const { return QDBusConnection(listener_name_); }
 
 private slots:
@@ -99,19 +104,15 @@ private slots:
     QString error;
     address_ = bus_.Start(error);
     QVERIFY2(!address_.isEmpty(), qPrintable(error));
-    QVERIFY(QDBusConnection::connectToBus(address_, sender_name_).isConnected());
     QVERIFY(QDBusConnection::connectToBus(address_, listener_name_).isConnected());
   }
 
-  void cleanupTestCase() {
-    QDBusConnection::disconnectFromBus(sender_name_);
-    QDBusConnection::disconnectFromBus(listener_name_);
-  }
+  void cleanupTestCase() { QDBusConnection::disconnectFromBus(listener_name_); }
 
   void updatesAsDocksReadThem() {
     UpdateRecorder recorder(Listener());
     QVERIFY(recorder.Listening());
-    LauncherEntryProgress entry(Sender());
+    LauncherEntryProgress entry = Sender();
     entry.Show(0.25);
     entry.Clear();
     QTRY_COMPARE(recorder.updates.size(), 2);
@@ -133,7 +134,7 @@ private slots:
   void aRunRisesAndEnds() {
     UpdateRecorder recorder(Listener());
     QVERIFY(recorder.Listening());
-    LauncherEntryProgress entry(Sender());
+    LauncherEntryProgress entry = Sender();
     ProgramFolder folder;
     QVERIFY(folder.Write(QStringLiteral("ffmpeg"), kFakeConverter, true));
     QVERIFY(folder.Write(QStringLiteral("setting.ini"), kOnePresetEach));
@@ -160,22 +161,38 @@ private slots:
     QCOMPARE(values.constLast(), 1.0);
   }
 
-  // Without a bus the entry shows nothing and says nothing.
+  // Without a bus, or with one that never answers, the entry shows nothing, says nothing
+  // and keeps nobody waiting: not the window that shows progress, not the program's end.
+  void withoutABusNothingHappens_data() {
+    QTest::addColumn<bool>("mute");
+    QTest::newRow("no bus") << false;
+    QTest::newRow("mute bus") << true;
+  }
+
   void withoutABusNothingHappens() {
-    const QString name = QStringLiteral("none");
-    const QDBusConnection missing = QDBusConnection::connectToBus(
-        QStringLiteral("unix:path=") + QDir(QDir::tempPath()).filePath("morvex-no-bus"), name);
+    QFETCH(bool, mute);
+    MuteSocket socket;
+    const QString address =
+        mute ? socket.Address()
+             : QStringLiteral("unix:path=") + QDir(QDir::tempPath()).filePath("morvex-no-bus");
+    QVERIFY(!address.isEmpty());
     static QStringList said;
     said.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+    QElapsedTimer clock;
+    clock.start();
     {
-      LauncherEntryProgress entry(missing);
-      entry.Show(0.5);
+      auto worker = std::make_shared<BusWorker>();
+      LauncherEntryProgress entry(worker, address.toStdString());
+      for (int i = 0; i <= 100; ++i) entry.Show(i / 100.0);
       entry.Clear();
+      QVERIFY2(clock.elapsed() < 1000, "showing progress waited for the bus");
+      // The first update waits out its deadline; the rest are not even tried.
+      QVERIFY(worker->WaitIdle(std::chrono::seconds(20)));
     }
+    QVERIFY2(clock.elapsed() < 5000, "a bus held the updates or the end");
     qInstallMessageHandler(previous);
-    QDBusConnection::disconnectFromBus(name);
     QCOMPARE(said, QStringList());
   }
 };

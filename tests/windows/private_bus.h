@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <string>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <sys/prctl.h>
 
@@ -76,6 +82,34 @@ public:
 private:
   QTemporaryDir folder_;
   QProcess daemon_;
+};
+
+// A socket that takes connections and never says a word, as a stopped bus daemon does.
+class MuteSocket {
+public:
+  MuteSocket() {
+    path_ = folder_.filePath(QStringLiteral("bus")).toStdString();
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd_, 64) != 0)
+      path_.clear();
+  }
+  ~MuteSocket() { close(fd_); }
+  MuteSocket(const MuteSocket&) = delete;
+  MuteSocket& operator=(const MuteSocket&) = delete;
+
+  // Empty when no socket could be made.
+  QString Address() const {
+    return path_.empty() ? QString() : QStringLiteral("unix:path=") + QString::fromStdString(path_);
+  }
+
+private:
+  QTemporaryDir folder_;
+  std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace morvex
