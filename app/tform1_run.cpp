@@ -134,13 +134,13 @@ void TForm1::G1Click() {
 }
 
 void TForm1::Start(int row) {
-  // No row writes over a file the run converts, or over an earlier row's output. Rows
-  // only ever join a run at its end.
+  // No row writes over a file the run converts, over an earlier row's output, or through
+  // a link. Rows only ever join a run at its end.
+  const DiskSameFileTest disk(code_page_);
   for (; listed_inputs_ < files_->rowCount(); ++listed_inputs_) {
-    run_outputs_->ListInput(files_->files().At(listed_inputs_).path);
+    run_outputs_->ListInput(files_->files().At(listed_inputs_).path, disk);
   }
-  const BuiltCommandLine built =
-      run_outputs_->Take(BuildCommandLine(row, false), DiskSameFileTest(code_page_));
+  const BuiltCommandLine built = run_outputs_->Take(BuildCommandLine(row, false), disk);
   running_output_ = built.output_path;
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
