@@ -31,6 +31,7 @@ QString FromUtf8(std::string_view text) {
 void TForm1::N2Click() {
   if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
+  if (!OutputFolderAbsolute()) return;
 
   const QString target = dialogs_.AskSaveFile(this, FromUtf8(ScriptFileFilter(path_style_)),
                                               FromUtf8(ScriptFileSuffix(path_style_)));

@@ -209,6 +209,60 @@ private slots:
       QVERIFY2(!written.contains(quoted(QString::fromLatin1(link))), link);
   }
 
+  // An output folder that is empty or taken from wherever the program started is refused
+  // before anything starts, by the run, the export and the unattended run alike.
+  void anOutputFolderThatIsNotAbsoluteIsRefused_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("relative") << QStringLiteral("out");
+    QTest::newRow("current folder") << QStringLiteral(".");
+#ifdef _WIN32
+    QTest::newRow("on the current drive") << QStringLiteral("\\out");
+    QTest::newRow("a drive's current folder") << QStringLiteral("D:out");
+#else
+    QTest::newRow("home not expanded") << QStringLiteral("~/out");
+#endif
+  }
+
+  void anOutputFolderThatIsNotAbsoluteIsRefused() {
+    QFETCH(QString, folder);
+    const QString refusal = QStringLiteral("出力先のフォルダが正しくありません\n") + folder;
+    const auto expectRefused = [&] {
+      QCOMPARE(dialogs_.messages.size(), 1);
+      QCOMPARE(LastMessage(), refusal);
+      QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
+      QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+      dialogs_.messages.clear();
+    };
+    {
+      auto form = MakeForm();
+      form->JvDirectoryEdit1->setText(folder);
+      form->AddFiles({QStringLiteral("/v/a.avi")});
+      form->G1Click();
+      expectRefused();
+      QVERIFY(!form->RunUnderWay());
+      QVERIFY(form->RowLog(0).empty());
+
+      dialogs_.saveAnswer = Path(QStringLiteral("out.script"));
+      form->N2Click();
+      expectRefused();
+      QVERIFY(dialogs_.saveFilters.isEmpty());  // nothing asked
+      QVERIFY(!QFile::exists(dialogs_.saveAnswer));
+    }
+    {
+      auto form = MakeForm({"/v/a.avi"});
+      form->JvDirectoryEdit1->setText(folder);
+      form->AddCommandLineFiles();
+      QSignalSpy closed(form.get(), &TForm1::closed);
+      form->FormActivate();
+      expectRefused();
+      QCOMPARE(closed.count(), 1);
+      QCOMPARE(form->ExitCode(), 1);
+    }
+    QVERIFY(Calls().isEmpty());
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("logs"))));
+  }
+
   // Every row's converter output is kept in a log of its own, which opens from the row.
   void eachRowsLogOpensFromItsRow() {
     auto form = MakeForm();
