@@ -15,6 +15,7 @@
 #include "platform/command_split.h"
 #include "same_file_fakes.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/symbolic_link.h"
 
 namespace morvex {
 namespace {
@@ -303,21 +304,19 @@ protected:
     for (const char* name : {"in", "out", "other"}) fs::create_directories(root / name);
     for (const char* name : {"in/a.avi", "in/b.mp4", "in/c.mp4", "other/x.mp4"})
       std::ofstream(root / name, std::ios::binary) << "video";
-    std::error_code error;
     for (const Entry& entry : c.entries) {
-      switch (entry.kind) {
-        case Kind::HardLink:
-          fs::create_hard_link(root / entry.target, root / entry.path, error);
-          break;
-        case Kind::SymbolicLink:
-          fs::create_symlink(root / entry.target, root / entry.path, error);
-          break;
-        case Kind::FolderLink:
-          fs::create_directory_symlink(root / entry.target, root / entry.path, error);
-          break;
+      const fs::path target = (root / entry.target).make_preferred();
+      const fs::path path = (root / entry.path).make_preferred();
+      std::error_code error;
+      bool made = true;
+      if (entry.kind == Kind::HardLink) {
+        fs::create_hard_link(target, path, error);
+        made = !error;
+      } else {
+        made = MakeSymbolicLink(target, path, entry.kind == Kind::FolderLink);
       }
-      if (error) {
-        skipped = std::string(entry.path) + ": " + error.message();
+      if (!made) {
+        skipped = entry.path;
         return {};
       }
     }
@@ -342,8 +341,7 @@ protected:
       std::string skipped;
       const std::vector<std::string> outputs = Outputs(c, folder, skipped);
       if (!skipped.empty()) {
-        std::cout << "[ SKIPPED  ] " << c.what << ": links cannot be made here: " << skipped
-                  << '\n';
+        std::cout << "[ SKIPPED  ] " << c.what << ": cannot make " << skipped << " here\n";
         continue;
       }
       EXPECT_EQ(outputs, c.outputs) << c.what;
