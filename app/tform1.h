@@ -177,6 +177,8 @@ private:
   bool ConverterIdle() const;
   void ShowError(const QString& message);
   bool PresetListsSelected();
+  // Whether the output folder is absolute; else says so and refuses.
+  bool OutputFolderAbsolute();
   void Start(int row) override;
   void SelectRunningRow(int row);
   void Kill() override;

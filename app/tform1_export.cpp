@@ -31,6 +31,7 @@ QString FromUtf8(std::string_view text) {
 void TForm1::N2Click() {
   if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
+  if (!OutputFolderAbsolute()) return;
 
   const QString target = dialogs_.AskSaveFile(this, FromUtf8(ScriptFileFilter(path_style_)),
                                               FromUtf8(ScriptFileSuffix(path_style_)));
@@ -39,12 +40,12 @@ void TForm1::N2Click() {
   // The outputs get the names a run of the same rows gives them.
   std::vector<BuiltCommandLine> rows;
   for (int row = 0; row < files_->rowCount(); ++row) rows.push_back(BuildCommandLine(row, true));
+  const DiskSameFileTest disk(code_page_);
   OutputNames names(path_style_, code_page_);
-  for (const BuiltCommandLine& built : rows) names.ListInput(built.input_path);
-  const DiskSameFileTest sameFile(code_page_);
+  for (const BuiltCommandLine& built : rows) names.ListInput(built.input_path, disk);
   std::vector<std::string> commands;
   for (BuiltCommandLine& built : rows)
-    commands.push_back(names.Take(std::move(built), sameFile).command_line);
+    commands.push_back(names.Take(std::move(built), disk).command_line);
   const std::string script = BuildScript(commands, options_.Pause, path_style_, code_page_);
   if (!WriteFileAtomically(FileSystemPath(target), script, ScriptFileMode(path_style_))) {
     dialogs_.ShowMessage(this, QStringLiteral("ファイルを作ることができません"),

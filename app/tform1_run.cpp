@@ -97,6 +97,21 @@ bool TForm1::PresetListsSelected() {
   return true;
 }
 
+bool TForm1::OutputFolderAbsolute() {
+  // Any other folder would put the outputs wherever the program was started, or into the
+  // root folder.
+  const QString folder = JvDirectoryEdit1->text();
+  if (IsAbsoluteFolder(ToAnsi(code_page_, folder), path_style_, code_page_)) return true;
+  const QString refusal = QStringLiteral("出力先のフォルダが正しくありません");
+  if (run_mode_ == RunMode::Unattended) {
+    std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(QApplication::applicationName()),
+                 qUtf8Printable(refusal), qUtf8Printable(folder));
+    if (!dialogs_.UserPresent()) return false;
+  }
+  dialogs_.ShowMessage(this, refusal + u'\n' + folder, kErrorTitle, MessageIcon::Error);
+  return false;
+}
+
 void TForm1::G1Click() {
   if (!FileExists(paths_.ConverterFile, code_page_)) {
     dialogs_.ShowMessage(this, QString::fromUtf8(MissingConverterText(path_style_).data()),
@@ -105,6 +120,7 @@ void TForm1::G1Click() {
   }
   if (FileCount() == 0 || !ConverterIdle()) return;
   if (!PresetListsSelected()) return;
+  if (!OutputFolderAbsolute()) return;
   if (!batch_->Begin()) return;
   run_outputs_ = std::make_unique<OutputNames>(path_style_, code_page_);
   listed_inputs_ = 0;
@@ -134,13 +150,13 @@ void TForm1::G1Click() {
 }
 
 void TForm1::Start(int row) {
-  // No row writes over a file the run converts, or over an earlier row's output. Rows
-  // only ever join a run at its end.
+  // No row writes over a file the run converts, over an earlier row's output, or through
+  // a link. Rows only ever join a run at its end.
+  const DiskSameFileTest disk(code_page_);
   for (; listed_inputs_ < files_->rowCount(); ++listed_inputs_) {
-    run_outputs_->ListInput(files_->files().At(listed_inputs_).path);
+    run_outputs_->ListInput(files_->files().At(listed_inputs_).path, disk);
   }
-  const BuiltCommandLine built =
-      run_outputs_->Take(BuildCommandLine(row, false), DiskSameFileTest(code_page_));
+  const BuiltCommandLine built = run_outputs_->Take(BuildCommandLine(row, false), disk);
   running_output_ = built.output_path;
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);

@@ -52,6 +52,22 @@ bool EndsWithFolderSeparator(std::string_view folder, PathStyle style, const Cod
          StartsCharacter(folder, folder.size() - 1, cp);
 }
 
+bool IsAbsoluteFolder(std::string_view folder, PathStyle style, const CodePage& cp) {
+  const auto separatorAt = [&](std::size_t pos) {
+    return pos < folder.size() && IsFolderSeparator(style, static_cast<unsigned char>(folder[pos]));
+  };
+  if (style == PathStyle::Posix) return separatorAt(0);
+  if (HasDriveLetter(folder)) return separatorAt(2);
+  if (!separatorAt(0) || !separatorAt(1)) return false;
+  // The server's name runs to the next separator that starts a character: 表 (95 5C)
+  // holds none.
+  constexpr std::size_t kServer = 2;
+  std::size_t pos = kServer;
+  while (pos < folder.size() && !separatorAt(pos)) pos += CharLengthAt(cp, folder, pos);
+  if (pos == kServer || pos == folder.size()) return false;
+  return pos + 1 < folder.size() && !separatorAt(pos + 1);
+}
+
 std::string JoinFolderAndName(std::string_view folder, std::string_view name, PathStyle style,
                               const CodePage& cp) {
   std::string joined(folder);

@@ -32,6 +32,13 @@ bool HasDriveLetter(std::string_view path);
 // Whether the last character of `folder` is a folder separator (IsFolderSeparator).
 bool EndsWithFolderSeparator(std::string_view folder, PathStyle style, const CodePage& cp);
 
+// Whether `folder` names one folder wherever the program is started: on POSIX it starts
+// with "/"; on Windows it starts with a drive and a folder separator ("D:\", "D:\video")
+// or names a network share ("\\server\share", the server and the share not empty). An
+// empty folder, or one taken from the current folder or the current folder of a drive
+// ("video", "\video", "D:video"), is not one.
+bool IsAbsoluteFolder(std::string_view folder, PathStyle style, const CodePage& cp);
+
 // `name` in `folder`, the folder used as typed. On Windows a folder text of exactly three
 // characters is taken for a drive root ("D:\") and gets the name directly; any other gets a
 // backslash. Characters are counted in the code page (CharacterCount), as the user typed

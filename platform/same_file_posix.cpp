@@ -8,21 +8,26 @@ namespace morvex {
 
 namespace {
 
-bool StatPath(std::string_view path, struct stat& info) {
-  // A NUL byte would cut the name short and stat a different file.
-  if (path.find('\0') != std::string_view::npos) return false;
-  return ::stat(std::string(path).c_str(), &info) == 0;
+// A NUL byte would cut the name short and ask about a different file.
+bool HoldsNul(std::string_view path) {
+  return path.find('\0') != std::string_view::npos;
 }
 
 }  // namespace
 
-bool DiskSameFileTest::Same(std::string_view a, std::string_view b) const {
+std::optional<FileIdentity> DiskSameFileTest::IdentityOf(std::string_view path) const {
   // File names on POSIX are bytes: the code page plays no part.
   static_cast<void>(cp_);
-  struct stat first {};
-  struct stat second {};
-  if (!StatPath(a, first) || !StatPath(b, second)) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  struct stat info {};
+  if (HoldsNul(path) || ::stat(std::string(path).c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool DiskSameFileTest::IsSymbolicLink(std::string_view path) const {
+  struct stat info {};
+  if (HoldsNul(path) || ::lstat(std::string(path).c_str(), &info) != 0) return false;
+  return S_ISLNK(info.st_mode);
 }
 
 }  // namespace morvex

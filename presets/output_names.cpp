@@ -1,6 +1,7 @@
 #include "presets/output_names.h"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "platform/double_byte_scan.h"
@@ -28,37 +29,33 @@ std::string Numbered(std::string_view candidate, std::string_view extension, std
 
 OutputNames::OutputNames(PathStyle style, const CodePage& cp) : style_(style), cp_(cp) {}
 
-std::string OutputNames::NameKey(std::string_view path) const {
-  return PathSpellingKey(FileNameOf(path, style_, cp_), style_, cp_);
-}
-
-void OutputNames::ListInput(std::string_view input_path) {
+void OutputNames::ListInput(std::string_view input_path, const SameFileTest& disk) {
   if (!inputs_.insert(PathSpellingKey(input_path, style_, cp_)).second) return;
-  inputs_by_name_.emplace(NameKey(input_path), std::string(input_path));
+  if (const std::optional<FileIdentity> file = disk.IdentityOf(input_path))
+    input_files_.insert(*file);
 }
 
-bool OutputNames::Free(const std::string& path, const SameFileTest& same_file) const {
+bool OutputNames::Free(const std::string& path, const SameFileTest& disk) const {
   const std::string key = PathSpellingKey(path, style_, cp_);
   if (taken_.contains(key) || inputs_.contains(key)) return false;
-  const auto [first, last] = inputs_by_name_.equal_range(NameKey(path));
-  for (auto it = first; it != last; ++it)
-    if (same_file.Same(it->second, path)) return false;
-  return true;
+  if (disk.IsSymbolicLink(path)) return false;
+  const std::optional<FileIdentity> file = disk.IdentityOf(path);
+  return !file || !input_files_.contains(*file);
 }
 
 std::string OutputNames::Take(std::string_view candidate, std::string_view extension,
-                              const SameFileTest& same_file) {
+                              const SameFileTest& disk) {
   std::string name(candidate);
-  // Each number tried is refused by a different listed input or earlier output, so the
-  // search ends.
-  for (std::size_t number = 2; !Free(name, same_file); ++number)
+  // Each number tried is refused by a different listed input, earlier output or link in
+  // the folder, so the search ends.
+  for (std::size_t number = 2; !Free(name, disk); ++number)
     name = Numbered(candidate, extension, number, cp_);
   taken_.insert(PathSpellingKey(name, style_, cp_));
   return name;
 }
 
-BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& same_file) {
-  std::string name = Take(built.output_path, built.extension, same_file);
+BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& disk) {
+  std::string name = Take(built.output_path, built.extension, disk);
   if (name == built.output_path) return built;
   return WithOutputPath(std::move(built), name, style_);
 }
@@ -67,7 +64,7 @@ std::vector<BuiltCommandLine> BuildBatchCommandLines(const std::vector<CommandLi
   std::vector<BuiltCommandLine> built;
   if (rows.empty()) return built;
   OutputNames names(rows.front().style, rows.front().cp);
-  for (const CommandLineInputs& row : rows) names.ListInput(row.input_path);
+  for (const CommandLineInputs& row : rows) names.ListInput(row.input_path, row.same_file);
   built.reserve(rows.size());
   for (const CommandLineInputs& row : rows)
     built.push_back(names.Take(BuildCommandLine(row), row.same_file));

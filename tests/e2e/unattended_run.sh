@@ -4,7 +4,8 @@
 #
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE             awkward-names | byte-names | corrupt-first | no-converter | fifos |
-#                    relative-names | output-too-large | disk-full | log-trouble | quiet
+#                    relative-names | output-too-large | disk-full | log-trouble | quiet |
+#                    output-folder
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -248,6 +249,25 @@ case $case_name in
     printf '[morvex]\r\nDir=%s\r\n' "$work/full" >"$app/morvex.ini"
     run_morvex "$inputs/clip.avi"
     ((status == 1)) || fail "exit status $status, expected 1 for a full disk"
+    ;;
+
+  output-folder)
+    # An output folder that is empty or relative names no folder of the user's (the outputs
+    # would go to the root folder, or wherever the program was started): refused before
+    # anything starts, with the reason and the folder on standard error.
+    name="refused clip $$"
+    make_clip "$inputs/$name.avi"
+    mkdir -p "$work/out"
+    for folder in "" out ./out; do
+      printf '[morvex]\r\nDir=%s\r\n' "$folder" >"$app/morvex.ini"
+      run_morvex "$inputs/$name.avi"
+      ((status == 1)) || fail "exit status $status with Dir=\"$folder\", expected 1"
+      grep -qxF "morvex: 出力先のフォルダが正しくありません: $folder" "$work/stderr" ||
+        fail "Dir=\"$folder\" was not reported (stderr: $(cat "$work/stderr"))"
+      [[ ! -e /$name.mp4 && -z $(ls -A "$work/out") && -z $(outputs) ]] ||
+        fail "something was written with Dir=\"$folder\""
+      [[ -z $(find "$home" -name '*.log') ]] || fail "a converter was started with Dir=\"$folder\""
+    done
     ;;
 
   fifos)

@@ -118,6 +118,57 @@ TEST(EndsWithFolderSeparator, TakesOnlyAWholeCharacter) {
     EXPECT_EQ(EndsWithFolderSeparator(c.folder, c.style, Cp932()), c.expected) << c.folder;
 }
 
+// An output folder is used as typed: anything but an absolute folder would put the outputs
+// wherever the program happened to be started, or into the root folder.
+TEST(IsAbsoluteFolder, NamesOneFolderWhereverTheProgramStarts) {
+  const struct {
+    PathStyle style;
+    std::string folder;
+    bool expected;
+  } cases[] = {
+      {PathStyle::Windows, DefaultOutputFolder(PathStyle::Windows, ""), true},
+      {PathStyle::Windows, R"(E:\out)", true},
+      {PathStyle::Windows, R"(e:\out\sub\)", true},
+      {PathStyle::Windows, "D:/out", true},
+      {PathStyle::Windows, Sjis(R"(D:\表)"), true},
+      {PathStyle::Windows, R"(\\server\share)", true},
+      {PathStyle::Windows, R"(\\server\share\out)", true},
+      {PathStyle::Windows, "//server/share", true},
+      // 表 ends in 5C, the backslash's byte: the server's name goes on after it.
+      {PathStyle::Windows, Sjis(R"(\\表\share)"), true},
+      {PathStyle::Windows, Sjis(R"(\\表s)"), false},
+      {PathStyle::Windows, "", false},
+      {PathStyle::Windows, "out", false},
+      {PathStyle::Windows, R"(.\out)", false},
+      {PathStyle::Windows, R"(\out)", false},
+      {PathStyle::Windows, "/out", false},
+      {PathStyle::Windows, "D:", false},
+      {PathStyle::Windows, "D:out", false},
+      {PathStyle::Windows, Sjis("D:表"), false},
+      {PathStyle::Windows, R"(1:\out)", false},
+      {PathStyle::Windows, Sjis(R"(表:\out)"), false},
+      {PathStyle::Windows, R"(\\)", false},
+      {PathStyle::Windows, R"(\\server)", false},
+      {PathStyle::Windows, R"(\\server\)", false},
+      {PathStyle::Windows, R"(\\\share)", false},
+      {PathStyle::Windows, R"(\\server\\share)", false},
+      {PathStyle::Posix, "/", true},
+      {PathStyle::Posix, "/home/u/出力", true},
+      {PathStyle::Posix, "//server/share", true},
+      {PathStyle::Posix, "", false},
+      {PathStyle::Posix, "out", false},
+      {PathStyle::Posix, "./out", false},
+      {PathStyle::Posix, "~/out", false},
+      {PathStyle::Posix, " /out", false},
+      {PathStyle::Posix, R"(D:\out)", false},
+      {PathStyle::Posix, R"(\\server\share)", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsAbsoluteFolder(c.folder, c.style, Cp932()), c.expected) << c.folder;
+  EXPECT_TRUE(IsAbsoluteFolder(R"(\\表\share)", PathStyle::Windows, CodePage::Utf8()));
+  EXPECT_FALSE(IsAbsoluteFolder("出力", PathStyle::Posix, CodePage::Utf8()));
+}
+
 TEST(JoinFolderAndName, PutsASeparatorUnlessTheFolderIsARoot) {
   const struct {
     PathStyle style;

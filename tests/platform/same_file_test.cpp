@@ -1,12 +1,13 @@
 #include "platform/same_file.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/symbolic_link.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <system_error>
 
 namespace morvex {
 namespace {
@@ -50,15 +51,41 @@ TEST_F(SameFileOnDisk, OneFileUnderEverySpelling) {
 }
 
 TEST_F(SameFileOnDisk, SymbolicLinkLeadsToItsTarget) {
-  std::error_code error;
-  fs::create_symlink(root_ / "clip.avi", root_ / "link.avi", error);
-  if (error) GTEST_SKIP() << "symbolic links cannot be made here: " << error.message();
-  fs::create_directory_symlink(root_, root_ / "sub" / "folder-link", error);
-  if (error) GTEST_SKIP() << "symbolic links cannot be made here: " << error.message();
+  if (!MakeSymbolicLink(root_ / "clip.avi", root_ / "link.avi") ||
+      !MakeSymbolicLink(root_, root_ / "sub" / "folder-link", true))
+    GTEST_SKIP() << "symbolic links cannot be made here";
 
   EXPECT_TRUE(Same(root_ / "link.avi", root_ / "clip.avi"));
   EXPECT_TRUE(Same(root_ / "sub" / "folder-link" / "clip.avi", root_ / "clip.avi"));
   EXPECT_FALSE(Same(root_ / "link.avi", root_ / "other.avi"));
+}
+
+// A link is told as a link wherever it leads, also nowhere; a hard link is a file like any.
+TEST_F(SameFileOnDisk, SymbolicLinksAreToldWhereverTheyLead) {
+  const fs::path clip = root_ / "clip.avi";
+  fs::create_hard_link(clip, root_ / "hard.avi");
+  if (!MakeSymbolicLink(clip, root_ / "link.avi") ||
+      !MakeSymbolicLink(root_ / "gone.avi", root_ / "dangling.avi") ||
+      !MakeSymbolicLink(root_ / "loop-b", root_ / "loop-a") ||
+      !MakeSymbolicLink(root_ / "loop-a", root_ / "loop-b") ||
+      !MakeSymbolicLink(root_ / "sub", root_ / "folder-link", true))
+    GTEST_SKIP() << "symbolic links cannot be made here";
+
+  for (const char* link : {"link.avi", "dangling.avi", "loop-a", "folder-link"})
+    EXPECT_TRUE(test_.IsSymbolicLink(Ansi(root_ / link))) << link;
+  for (const char* other : {"clip.avi", "hard.avi", "sub", "gone.avi"})
+    EXPECT_FALSE(test_.IsSymbolicLink(Ansi(root_ / other))) << other;
+  EXPECT_FALSE(test_.IsSymbolicLink(""));
+  EXPECT_FALSE(test_.IsSymbolicLink(Ansi(root_ / "link.avi") + std::string(1, '\0')));
+
+  const std::optional<FileIdentity> file = test_.IdentityOf(Ansi(clip));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(test_.IdentityOf(Ansi(root_ / "link.avi")), file);
+  EXPECT_EQ(test_.IdentityOf(Ansi(root_ / "hard.avi")), file);
+  EXPECT_NE(test_.IdentityOf(Ansi(root_ / "other.avi")), file);
+  EXPECT_EQ(test_.IdentityOf(Ansi(root_ / "dangling.avi")), std::nullopt);
+  EXPECT_EQ(test_.IdentityOf(Ansi(root_ / "loop-a")), std::nullopt);
+  EXPECT_EQ(test_.IdentityOf(Ansi(root_ / "folder-link")), test_.IdentityOf(Ansi(root_ / "sub")));
 }
 
 TEST_F(SameFileOnDisk, DifferentOrMissingFilesAreNotTheSame) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -12,11 +15,13 @@
 #include "platform/command_split.h"
 #include "same_file_fakes.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/symbolic_link.h"
 
 namespace morvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FakeDisk;
 using testing_support::LinkedPair;
 using testing_support::NoSameFile;
 using testing_support::Sjis;
@@ -174,13 +179,81 @@ TEST(OutputNames, AListedInputSpeltAnotherWayIsFoundOnDisk) {
 // A run adds rows while it goes on: the names are taken one by one.
 TEST(OutputNames, RowsListedDuringTheRunCount) {
   OutputNames names(PathStyle::Posix, CodePage::Utf8());
-  names.ListInput("/a/clip.avi");
+  names.ListInput("/a/clip.avi", kNoSameFile);
   EXPECT_EQ(names.Take("/out/clip.mp4", ".mp4", kNoSameFile), "/out/clip.mp4");
-  names.ListInput("/b/clip.avi");
-  names.ListInput("/out/clip (2).mp4");
+  names.ListInput("/b/clip.avi", kNoSameFile);
+  names.ListInput("/out/clip (2).mp4", kNoSameFile);
   EXPECT_EQ(names.Take("/out/clip.mp4", ".mp4", kNoSameFile), "/out/clip (3).mp4");
-  names.ListInput("/b/clip.avi");  // listed again: nothing changes
+  names.ListInput("/b/clip.avi", kNoSameFile);  // listed again: nothing changes
   EXPECT_EQ(names.Take("/out/other.mp4", ".mp4", kNoSameFile), "/out/other.mp4");
+}
+
+// What stands at an output's name on disk, told by a fake disk, in both path styles: another
+// spelling of a listed input, or any symbolic link, takes the name; another file does not.
+TEST(OutputNames, ALinkOrAListedInputOnDiskTakesTheName) {
+  const FileIdentity listed{7, 1};
+  const FileIdentity outside{7, 2};
+  struct LinkCase {
+    const char* what;
+    PathStyle style;
+    std::string input;  // listed, leading to `listed`
+    std::string candidate;
+    std::function<void(FakeDisk&)> disk;
+    std::string expected;
+  };
+  const std::vector<LinkCase> cases = {
+      {"a hard link to a listed input of another name", PathStyle::Posix, "/in/b.mp4", "/out/a.mp4",
+       [&](FakeDisk& d) { d.File("/out/a.mp4", listed); }, "/out/a (2).mp4"},
+      {"a file outside the run is no reason", PathStyle::Posix, "/in/b.mp4", "/out/a.mp4",
+       [&](FakeDisk& d) { d.File("/out/a.mp4", outside); }, "/out/a.mp4"},
+      {"a symbolic link to a file outside the run", PathStyle::Posix, "/in/b.mp4", "/out/a.mp4",
+       [&](FakeDisk& d) { d.SymbolicLink("/out/a.mp4", outside); }, "/out/a (2).mp4"},
+      {"a dangling symbolic link", PathStyle::Posix, "/in/b.mp4", "/out/a.mp4",
+       [&](FakeDisk& d) { d.SymbolicLink("/out/a.mp4", std::nullopt); }, "/out/a (2).mp4"},
+      {"the numbers go on past links and listed inputs", PathStyle::Posix, "/in/b.mp4",
+       "/out/a.mp4",
+       [&](FakeDisk& d) {
+         d.SymbolicLink("/out/a.mp4", std::nullopt);
+         d.File("/out/a (2).mp4", listed);
+         d.SymbolicLink("/out/a (3).mp4", outside);
+       },
+       "/out/a (4).mp4"},
+      {"a Windows folder reached through a junction", PathStyle::Windows, "D:\\in\\b.mp4",
+       "E:\\out\\b.mp4", [&](FakeDisk& d) { d.File("E:\\out\\b.mp4", listed); },
+       "E:\\out\\b (2).mp4"},
+      {"a Windows symbolic link", PathStyle::Windows, "D:\\in\\b.mp4", "E:\\out\\a.mp4",
+       [&](FakeDisk& d) { d.SymbolicLink("E:\\out\\a.mp4", outside); }, "E:\\out\\a (2).mp4"},
+      {"a Windows hard link outside the run", PathStyle::Windows, "D:\\in\\b.mp4", "E:\\out\\a.mp4",
+       [&](FakeDisk& d) { d.File("E:\\out\\a.mp4", outside); }, "E:\\out\\a.mp4"},
+  };
+  for (const LinkCase& c : cases) {
+    FakeDisk disk;
+    disk.File(c.input, listed);
+    c.disk(disk);
+    OutputNames names(c.style, CodePage::Cp932());
+    names.ListInput(c.input, disk);
+    EXPECT_EQ(names.Take(c.candidate, ".mp4", disk), c.expected) << c.what;
+  }
+}
+
+// A batch of thousands of files asks the disk about each listed input and each name tried
+// once, never about every pair of them.
+TEST(OutputNames, AsksTheDiskOncePerPath) {
+  constexpr int kRows = 2000;
+  FakeDisk disk;
+  OutputNames names(PathStyle::Posix, CodePage::Utf8());
+  for (int row = 0; row < kRows; ++row) {
+    const std::string input = "/in/" + std::to_string(row) + ".avi";
+    disk.File(input, {1, static_cast<std::uint64_t>(row)});
+    names.ListInput(input, disk);
+  }
+  const int listing = disk.questions;
+  EXPECT_LE(listing, kRows);
+  for (int row = 0; row < kRows; ++row) {
+    const std::string output = "/out/" + std::to_string(row) + ".mp4";
+    EXPECT_EQ(names.Take(output, ".mp4", disk), output);
+  }
+  EXPECT_LE(disk.questions - listing, 2 * kRows);
 }
 
 // The renamed output is the command's last argument, as the runner reads it, and only the
@@ -197,6 +270,148 @@ TEST(OutputNames, TheCommandLineCarriesTheNumberedName) {
   EXPECT_EQ(split.arguments,
             (std::vector<std::string>{"/conv", "-i", R"(/b/$x "q".avi)", "-y", "-c:v", "mpeg4",
                                       folder + R"(/$x "q" (2).mp4)"}));
+}
+
+// Real files, where only the file system knows which names are one file: the output folder
+// "out" beside the listed inputs in "in" and a file "other/x.mp4" that the run does not
+// convert.
+class LinksOnDisk : public testing::Test {
+protected:
+  enum class Kind { HardLink, SymbolicLink, FolderLink };
+  struct Entry {
+    const char* path;
+    Kind kind;
+    const char* target;
+  };
+  struct DiskCase {
+    const char* what;
+    std::vector<Entry> entries;
+    std::vector<std::string> inputs;  // each converted to ".mp4" in "out"
+    std::vector<std::string> outputs;
+  };
+
+  // Paths as the program holds them: the system's spelling, bytes in its code page.
+  static std::string Ansi(fs::path path) {
+    const std::u8string utf8 = path.make_preferred().u8string();
+    return CodePage::System().FromUnicode(std::string(utf8.begin(), utf8.end()));
+  }
+
+  // The batch's outputs, relative to the case's folder, or why they cannot be had here.
+  static std::vector<std::string> Outputs(const DiskCase& c, const char* folder,
+                                          std::string& skipped) {
+    const ScratchFolder scratch;
+    const fs::path root = scratch.Path();
+    for (const char* name : {"in", "out", "other"}) fs::create_directories(root / name);
+    for (const char* name : {"in/a.avi", "in/b.mp4", "in/c.mp4", "other/x.mp4"})
+      std::ofstream(root / name, std::ios::binary) << "video";
+    for (const Entry& entry : c.entries) {
+      const fs::path target = (root / entry.target).make_preferred();
+      const fs::path path = (root / entry.path).make_preferred();
+      std::error_code error;
+      bool made = true;
+      if (entry.kind == Kind::HardLink) {
+        fs::create_hard_link(target, path, error);
+        made = !error;
+      } else {
+        made = MakeSymbolicLink(target, path, entry.kind == Kind::FolderLink);
+      }
+      if (!made) {
+        skipped = entry.path;
+        return {};
+      }
+    }
+    const DiskSameFileTest disk(CodePage::System());
+    std::vector<CommandLineInputs> rows;
+    for (const std::string& input : c.inputs) {
+      rows.push_back({"conv", Ansi(root / input), Ansi(root / folder), "", "", "", ".mp4", false,
+                      false, NativePathStyle(), CodePage::System(), disk});
+    }
+    std::vector<std::string> outputs;
+    const std::string prefix = Ansi(root / "");
+    for (const BuiltCommandLine& built : BuildBatchCommandLines(rows)) {
+      EXPECT_TRUE(built.output_path.starts_with(prefix)) << built.output_path;
+      fs::path relative(built.output_path.substr(prefix.size()));
+      outputs.push_back(relative.generic_string());
+    }
+    return outputs;
+  }
+
+  static void Check(const std::vector<DiskCase>& cases, const char* folder = "out") {
+    for (const DiskCase& c : cases) {
+      std::string skipped;
+      const std::vector<std::string> outputs = Outputs(c, folder, skipped);
+      if (!skipped.empty()) {
+        std::cout << "[ SKIPPED  ] " << c.what << ": cannot make " << skipped << " here\n";
+        continue;
+      }
+      EXPECT_EQ(outputs, c.outputs) << c.what;
+    }
+  }
+};
+
+TEST_F(LinksOnDisk, AHardLinkTakesTheNameOnlyWhenItIsAListedInput) {
+  const std::vector<std::string> inputs = {"in/a.avi", "in/b.mp4"};
+  Check({
+      {"nothing at the output's name", {}, inputs, {"out/a.mp4", "out/b.mp4"}},
+      {"a hard link to a listed input of another name",
+       {{"out/a.mp4", Kind::HardLink, "in/b.mp4"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"a hard link to a file outside the run is replaced",
+       {{"out/a.mp4", Kind::HardLink, "other/x.mp4"}},
+       inputs,
+       {"out/a.mp4", "out/b.mp4"}},
+      {"the next number is a hard link to a listed input too",
+       {{"out/a.mp4", Kind::HardLink, "in/b.mp4"}, {"out/a (2).mp4", Kind::HardLink, "in/c.mp4"}},
+       {"in/a.avi", "in/b.mp4", "in/c.mp4"},
+       {"out/a (3).mp4", "out/b.mp4", "out/c.mp4"}},
+      {"a hard link to a listed input at its own output's name",
+       {{"out/b.mp4", Kind::HardLink, "in/b.mp4"}},
+       inputs,
+       {"out/a.mp4", "in/b.mp4.mp4"}},
+  });
+}
+
+TEST_F(LinksOnDisk, ASymbolicLinkIsNeverWrittenThrough) {
+  const std::vector<std::string> inputs = {"in/a.avi", "in/b.mp4"};
+  Check({
+      {"a link to a listed input",
+       {{"out/a.mp4", Kind::SymbolicLink, "in/b.mp4"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"a link to a file outside the run",
+       {{"out/a.mp4", Kind::SymbolicLink, "other/x.mp4"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"a dangling link",
+       {{"out/a.mp4", Kind::SymbolicLink, "other/gone.mp4"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"a loop of links",
+       {{"out/a.mp4", Kind::SymbolicLink, "out/loop.mp4"},
+        {"out/loop.mp4", Kind::SymbolicLink, "out/a.mp4"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"a link to a folder",
+       {{"out/a.mp4", Kind::FolderLink, "other"}},
+       inputs,
+       {"out/a (2).mp4", "out/b.mp4"}},
+      {"links at the numbered names too",
+       {{"out/a.mp4", Kind::SymbolicLink, "other/x.mp4"},
+        {"out/a (2).mp4", Kind::SymbolicLink, "other/gone.mp4"}},
+       inputs,
+       {"out/a (3).mp4", "out/b.mp4"}},
+  });
+}
+
+// An output folder that is itself a link is where the user wants the outputs: what it
+// holds is found by the files' identities, whatever the names spell.
+TEST_F(LinksOnDisk, AnOutputFolderThatIsALinkLeadsToTheListedInputs) {
+  Check({{"the output folder is a link to the inputs' folder",
+          {{"linked", Kind::FolderLink, "in"}},
+          {"in/a.avi", "in/c.avi", "in/c.mp4"},
+          {"linked/a.mp4", "linked/c (2).mp4", "in/c.mp4.mp4"}}},
+        "linked");
 }
 
 #ifndef _WIN32

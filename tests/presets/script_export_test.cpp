@@ -7,16 +7,12 @@
 
 #include "presets/command_line.h"
 #include "presets/output_names.h"
+#include "same_file_fakes.h"
 
 namespace morvex {
 namespace {
 
-class NothingOnDisk final : public SameFileTest {
-public:
-  bool Same(std::string_view, std::string_view) const override { return false; }
-};
-
-const NothingOnDisk kNothingOnDisk;
+const testing_support::NoSameFile kNothingOnDisk;
 
 // The main window's choices of the worked examples: one command per input, named as the
 // export names them.

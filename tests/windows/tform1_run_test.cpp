@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/directory_edit.h"
@@ -158,6 +160,107 @@ private slots:
     for (const char* name : {"clip.mp4", "clip (2).mp4", "holiday (2).mp4", "holiday.mp4.mp4"})
       QVERIFY2(QFile::exists(Path(QString::fromUtf8(name))), name);
     QCOMPARE(folder_->Read(QStringLiteral("holiday.mp4")), QByteArray("the user's original"));
+  }
+
+  // Links in the output folder at the outputs' names: a hard link to a listed input, and a
+  // symbolic link to one. Neither is written through; the rows take numbered names, the
+  // same ones the exported script gives them.
+  void aListedInputBehindALinkAtAnOutputsNameSurvives() {
+    namespace fs = std::filesystem;
+    const fs::path out = folder_->Path().toStdU16String();
+    fs::create_directories(out / "in");
+    QVERIFY(folder_->Write(QStringLiteral("in/b.mp4"), "the user's original"));
+    std::error_code error;
+    fs::create_hard_link(out / "in" / "b.mp4", out / "a.mp4", error);
+    if (error) QSKIP("hard links cannot be made here");
+    fs::create_symlink(out / "in" / "b.mp4", out / "c.mp4", error);
+    const bool symbolic = !error;
+    QStringList inputs = {Path(QStringLiteral("in/a.avi")), Path(QStringLiteral("in/b.mp4"))};
+    QStringList outputs = {QStringLiteral("a (2).mp4"), QStringLiteral("b.mp4")};
+    if (symbolic) {
+      inputs << Path(QStringLiteral("in/c.avi"));
+      outputs << QStringLiteral("c (2).mp4");
+    }
+    for (QString& input : inputs) input = QDir::toNativeSeparators(input);
+
+    auto form = MakeForm();
+    form->AddFiles(inputs);
+    const QString script = Path(QStringLiteral("names.script"));
+    dialogs_.saveAnswer = script;
+    form->N2Click();
+    form->G1Click();
+
+    QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
+    QCOMPARE(folder_->Read(QStringLiteral("in/b.mp4")), QByteArray("the user's original"));
+    QCOMPARE(folder_->Read(QStringLiteral("a.mp4")), QByteArray("the user's original"));
+    if (symbolic) {
+      QVERIFY(fs::is_symlink(out / "c.mp4"));
+      QCOMPARE(folder_->Read(QStringLiteral("c.mp4")), QByteArray("the user's original"));
+    }
+    const QString written = QString::fromUtf8(folder_->Read(QStringLiteral("names.script")));
+    const auto quoted = [&](const QString& name) {
+      return u'"' + QDir::toNativeSeparators(Path(name)) + u'"';
+    };
+    for (const QString& output : outputs) {
+      QCOMPARE(folder_->Read(output), QByteArray("converted"));
+      QVERIFY2(written.contains(quoted(output)), qPrintable(output + u'\n' + written));
+    }
+    for (const char* link : {"a.mp4", "c.mp4"})
+      QVERIFY2(!written.contains(quoted(QString::fromLatin1(link))), link);
+  }
+
+  // An output folder that is empty or taken from wherever the program started is refused
+  // before anything starts, by the run, the export and the unattended run alike.
+  void anOutputFolderThatIsNotAbsoluteIsRefused_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("relative") << QStringLiteral("out");
+    QTest::newRow("current folder") << QStringLiteral(".");
+#ifdef _WIN32
+    QTest::newRow("on the current drive") << QStringLiteral("\\out");
+    QTest::newRow("a drive's current folder") << QStringLiteral("D:out");
+#else
+    QTest::newRow("home not expanded") << QStringLiteral("~/out");
+#endif
+  }
+
+  void anOutputFolderThatIsNotAbsoluteIsRefused() {
+    QFETCH(QString, folder);
+    const QString refusal = QStringLiteral("出力先のフォルダが正しくありません\n") + folder;
+    const auto expectRefused = [&] {
+      QCOMPARE(dialogs_.messages.size(), 1);
+      QCOMPARE(LastMessage(), refusal);
+      QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
+      QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+      dialogs_.messages.clear();
+    };
+    {
+      auto form = MakeForm();
+      form->JvDirectoryEdit1->setText(folder);
+      form->AddFiles({QStringLiteral("/v/a.avi")});
+      form->G1Click();
+      expectRefused();
+      QVERIFY(!form->RunUnderWay());
+      QVERIFY(form->RowLog(0).empty());
+
+      dialogs_.saveAnswer = Path(QStringLiteral("out.script"));
+      form->N2Click();
+      expectRefused();
+      QVERIFY(dialogs_.saveFilters.isEmpty());  // nothing asked
+      QVERIFY(!QFile::exists(dialogs_.saveAnswer));
+    }
+    {
+      auto form = MakeForm({"/v/a.avi"});
+      form->JvDirectoryEdit1->setText(folder);
+      form->AddCommandLineFiles();
+      QSignalSpy closed(form.get(), &TForm1::closed);
+      form->FormActivate();
+      expectRefused();
+      QCOMPARE(closed.count(), 1);
+      QCOMPARE(form->ExitCode(), 1);
+    }
+    QVERIFY(Calls().isEmpty());
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("logs"))));
   }
 
   // Every row's converter output is kept in a log of its own, which opens from the row.
