@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "app/wait_with_messages.h"
+#include "platform/session_bus_guard.h"
 #include "platform/log_folder.h"
 #include "platform/native_path.h"
 #include "platform/power_requests.h"
@@ -33,6 +35,9 @@ namespace morvex {
 namespace {
 
 constexpr int kSplashMilliseconds = 1500;
+// A session bus that answers does so in a few milliseconds; one that says nothing for this
+// long is taken for stopped, and the program starts without it.
+constexpr std::chrono::milliseconds kSessionBusWait{500};
 
 struct Windows {
   explicit Windows(const CodePage& cp) : settings(cp) {}
@@ -150,6 +155,7 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
 int RunMorvex(int argc, char** argv) {
   // Before the application object, which already has its say.
   InstallQuietMessages();
+  KeepToolkitOffMuteSessionBus(kSessionBusWait);
   MorvexApplication app(argc, argv);
   // The main window ends the program; the splash closing first must not.
   app.setQuitOnLastWindowClosed(false);

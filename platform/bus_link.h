@@ -14,6 +14,10 @@ namespace morvex {
 
 using BusDeadline = std::chrono::steady_clock::time_point;
 
+// Why a link could not be opened, when the bus took the connection and then said nothing in
+// time: the sign of a stopped daemon.
+inline constexpr char kBusSilent[] = "the bus did not answer";
+
 // A descriptor that closes itself.
 class OwnedFd {
 public:

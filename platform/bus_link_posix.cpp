@@ -96,14 +96,14 @@ std::unique_ptr<BusLink> BusLink::Open(std::string_view address, BusDeadline dea
     socklen_t size = sizeof error;
     if (connected != Wait::Ready || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 ||
         error != 0) {
-      why = connected == Wait::TimedOut ? "the bus did not answer" : "no bus at the address";
+      why = connected == Wait::TimedOut ? kBusSilent : "no bus at the address";
       continue;
     }
     if (!link->Authenticate(deadline, why)) continue;
     const BusReply hello = link->Call(Hello(), deadline);
     if (hello.kind == BusReply::Kind::Returned) return link;
     why = hello.kind == BusReply::Kind::Error ? "the bus refused us: " + hello.errorName
-                                              : "the bus did not answer";
+                                              : kBusSilent;
   }
   return nullptr;
 }
@@ -199,7 +199,7 @@ bool BusLink::Authenticate(BusDeadline deadline, std::string& why) {
       std::string(1, '\0') + "AUTH EXTERNAL " + HexOf(std::to_string(getuid())) + "\r\n";
   std::string line;
   if (!WriteAll(hello, deadline) || !ReadAuthLine(deadline, line)) {
-    why = "the bus did not answer";
+    why = kBusSilent;
     return false;
   }
   if (line.rfind("OK ", 0) != 0) {
@@ -210,7 +210,7 @@ bool BusLink::Authenticate(BusDeadline deadline, std::string& why) {
   // serves everything else.
   if (!WriteAll("NEGOTIATE_UNIX_FD\r\n", deadline) || !ReadAuthLine(deadline, line) ||
       !WriteAll("BEGIN\r\n", deadline)) {
-    why = "the bus did not answer";
+    why = kBusSilent;
     return false;
   }
   return true;

@@ -5,7 +5,7 @@
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE             awkward-names | byte-names | corrupt-first | no-converter | fifos |
 #                    relative-names | output-too-large | disk-full | log-trouble | quiet |
-#                    output-folder
+#                    output-folder | stopped-bus
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -268,6 +268,55 @@ case $case_name in
         fail "something was written with Dir=\"$folder\""
       [[ -z $(find "$home" -name '*.log') ]] || fail "a converter was started with Dir=\"$folder\""
     done
+    ;;
+
+  stopped-bus)
+    # Both buses take connections and never answer (their daemons stopped): nothing may
+    # wait on them. The run converts and ends as usual, and a signal mid-run still ends the
+    # program at once.
+    command -v dbus-daemon >/dev/null || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+    make_clip "$inputs/clip.avi"
+    make_clip "$inputs/second.avi"
+    printf '<busconfig><listen>unix:path=%s</listen><auth>EXTERNAL</auth><policy context="default"><allow own="*"/><allow send_destination="*"/></policy></busconfig>\n' \
+      "$work/bus" >"$work/bus.conf"
+    dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=1 \
+      >"$work/bus-address" 2>/dev/null &
+    daemon=$!
+    trap 'kill -KILL $daemon 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 100); do [[ -S $work/bus && -s $work/bus-address ]] && break; sleep 0.1; done
+    [[ -S $work/bus ]] || fail "dbus-daemon did not start"
+    kill -STOP $daemon
+    bus="unix:path=$work/bus"
+    started=$SECONDS
+    (cd "$work" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+      XDG_RUNTIME_DIR=$work/runtime DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus \
+      timeout --kill-after=5 "$run_limit" "$app/morvex" "$inputs/clip.avi") \
+      >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    ((status == 0)) || fail "exit status $status with a stopped bus (stderr: $(cat "$work/stderr"))"
+    ((SECONDS - started < 15)) || fail "a stopped bus held the run for $((SECONDS - started)) s"
+    expect_clip "$home/clip.mp4"
+
+    # SIGTERM while the converter runs: the program ends within a second or two however the
+    # bus behaves. A converter that lasts gives the signal something to interrupt.
+    printf '[morvex]\r\nDir=%s\r\n' "$home" >"$app/morvex.ini"
+    (cd "$work" && exec env HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+      XDG_RUNTIME_DIR=$work/runtime DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus \
+      "$app/morvex" "$inputs/second.avi" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr" &
+    morvex=$!
+    sleep 2.5
+    kill -TERM $morvex
+    signalled=$(date +%s%N)
+    for _ in $(seq 50); do kill -0 $morvex 2>/dev/null || break; sleep 0.1; done
+    if kill -0 $morvex 2>/dev/null; then
+      kill -KILL $morvex
+      fail "SIGTERM did not end the program within 5 s with a stopped bus"
+    fi
+    wait $morvex
+    status=$?
+    took=$((($(date +%s%N) - signalled) / 1000000))
+    ((took < 3000)) || fail "SIGTERM took $took ms to end the program with a stopped bus"
+    ((status == 1)) || fail "exit status $status after SIGTERM, expected 1"
     ;;
 
   fifos)

@@ -60,7 +60,7 @@ TEST(BusLink, AMuteBusCostsNoMoreThanTheDeadline) {
   ASSERT_EQ(opening.wait_for(kHang), std::future_status::ready) << "the connection hung";
   EXPECT_EQ(opening.get(), nullptr);
   EXPECT_GE(steady_clock::now() - started, milliseconds(200));
-  EXPECT_EQ(why, "the bus did not answer");
+  EXPECT_EQ(why, kBusSilent);
 }
 
 TEST(BusLink, NoBusAtTheAddressFailsAtOnce) {
