@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -69,19 +69,34 @@ public:
 class CapturedErrors {
 public:
   CapturedErrors() {
-    if (!file_.open()) return;
+    const QString path = folder_.filePath(QStringLiteral("stderr"));
+#ifdef _WIN32
+    file_ = _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()), L"w+b");
+#else
+    file_ = std::fopen(QFile::encodeName(path).constData(), "w+b");
+#endif
+    if (file_ == nullptr) return;
     std::fflush(stderr);
     saved_ = dup(fileno(stderr));
-    dup2(file_.handle(), fileno(stderr));
+    dup2(fileno(file_), fileno(stderr));
   }
 
-  ~CapturedErrors() { Restore(); }
+  ~CapturedErrors() {
+    Restore();
+    if (file_ != nullptr) std::fclose(file_);
+  }
 
   // What was written meanwhile; standard error is itself again.
   QByteArray Take() {
     Restore();
-    file_.seek(0);
-    return file_.readAll();
+    QByteArray written;
+    if (file_ == nullptr) return written;
+    std::rewind(file_);
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file_)) {
+      written.append(buffer, static_cast<qsizetype>(got));
+    }
+    return written;
   }
 
 private:
@@ -93,7 +108,8 @@ private:
     saved_ = -1;
   }
 
-  QTemporaryFile file_;
+  QTemporaryDir folder_;
+  std::FILE* file_ = nullptr;
   int saved_ = -1;
 };
 
