@@ -15,6 +15,7 @@
 #include "presets/output_names.h"
 #include "presets/preset_catalogue.h"
 #include "runner/batch_run.h"
+#include "runner/end_action.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
 #include "settings/tform5.h"
@@ -78,7 +79,7 @@ public:
   // The windows created after this one, which its commands show.
   void AttachSettingsDialog(TForm5* form5) { form5_ = form5; }
   void AttachSplash(TForm2* form2) { form2_ = form2; }
-  void AttachCountdown(TForm4* form4) { form4_ = form4; }
+  void AttachCountdown(TForm4* form4);
   void AttachVersionWindow(TForm6* form6) { form6_ = form6; }
   void ApplyOptions(const OptionFlags& flags) override;
   // The four options: NewLine, DosWindow, Pause and Force.
@@ -127,7 +128,8 @@ public:
   void JvDragDrop1Drop(const std::vector<std::string>& paths);
   void JvCreateProcess1Read(const OutputDelivery& delivery);
   void JvCreateProcess2Read(const OutputDelivery& delivery);
-  // What the user chose to happen after an attended run that went to its end.
+  // What the user chose to happen after an attended run that went to its end. A countdown
+  // is started, not waited for: the power request follows when it ends confirmed.
   void PerformEndAction(int failures);
   // The converter log of the row's last conversion in this session; empty when it has none.
   std::filesystem::path RowLog(int row) const;
@@ -193,6 +195,7 @@ private:
   std::string LogFolderForMessage() const;
   void WaitForConverter();
   void WaitForVersionQuery();
+  void CountdownEnded(int result);
 
   UserDialogs& dialogs_;
   const CodePage& code_page_;
@@ -227,6 +230,7 @@ private:
   QEventLoop* version_wait_ = nullptr;
   TForm2* form2_ = nullptr;
   TForm4* form4_ = nullptr;
+  EndActionPlan countdown_plan_;  // what the countdown shown leads to
   TForm5* form5_ = nullptr;
   TForm6* form6_ = nullptr;
   PowerRequests* power_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/user_dialogs.h"
 #include "platform/qt_text.h"
 #include "runner/process_runner.h"
+#include "runner/tform4.h"
 
 namespace morvex {
 
@@ -238,6 +239,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady)
     JvCreateProcess2->Terminate();
   if (version_wait_ != nullptr) version_wait_->quit();
+  if (form4_ != nullptr) form4_->StopCountdown();
   placement_.WindowClosed();
   emit closed();
 }

@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <cstdio>
+
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/power_requests.h"
@@ -9,6 +11,12 @@
 #include "runner/tform4.h"
 
 namespace morvex {
+
+void TForm1::AttachCountdown(TForm4* form4) {
+  if (form4_ != nullptr) disconnect(form4_, &TForm4::ended, this, &TForm1::CountdownEnded);
+  form4_ = form4;
+  if (form4_ != nullptr) connect(form4_, &TForm4::ended, this, &TForm1::CountdownEnded);
+}
 
 void TForm1::PerformEndAction(int failures) {
   const EndActionPlan plan =
@@ -29,18 +37,28 @@ void TForm1::PerformEndAction(int failures) {
   }
   if (form4_ == nullptr || power_ == nullptr) return;
 
+  countdown_plan_ = plan;
   form4_->Label1->setText(QString::fromStdString(plan.text));
-  form4_->show();
   form4_->RunCountdown();
-  form4_->hide();
-  if (form4_->ModalResult() != TForm4::mrOk || quitting_) return;
+}
 
+void TForm1::CountdownEnded(int result) {
+  if (result != TForm4::mrOk || quitting_ || power_ == nullptr) return;
+  const EndActionPlan plan = countdown_plan_;
   if (plan.saveSettingsFirst) {
     SaveUserSettings();
     store_.Flush();
   }
   power_->EnablePrivilege();
-  power_->Request(plan.power, options_.Force);
+  const std::string refusal = power_->Request(plan.power, options_.Force);
+  if (refusal.empty()) return;
+
+  // Whoever waited for the computer to go off learns that it did not, and why.
+  const std::string line =
+      PowerRefusalLine(QApplication::applicationName().toStdString(), plan.power, refusal);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  dialogs_.ShowMessage(this, QString::fromStdString(PowerRefusalText(plan.power, refusal)),
+                       QStringLiteral("エラー"), MessageIcon::Error);
 }
 
 }  // namespace morvex

@@ -113,6 +113,8 @@ bool TForm1::OutputFolderAbsolute() {
 }
 
 void TForm1::G1Click() {
+  // Whoever starts another run is at the computer and wants it on.
+  if (form4_ != nullptr) form4_->StopCountdown();
   if (!FileExists(paths_.ConverterFile, code_page_)) {
     dialogs_.ShowMessage(this, QString::fromUtf8(MissingConverterText(path_style_).data()),
                          kErrorTitle, MessageIcon::Error);

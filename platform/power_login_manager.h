@@ -12,7 +12,8 @@ namespace morvex {
 
 // The requests made to systemd-logind's manager object. Each call waits for the
 // manager's answer, but never longer than the timeout, so a stuck bus cannot freeze the
-// window; the answer only decides whether a forced request is asked again without force.
+// window; the answer decides whether a forced request is asked again without force, and
+// the last one tells why the request was not taken.
 class LoginManagerPowerRequests : public PowerRequests {
 public:
   // logind answers as soon as it has queued the job, well within this.
@@ -21,7 +22,7 @@ public:
   explicit LoginManagerPowerRequests(QDBusConnection bus, int timeoutMs = kDefaultTimeoutMs);
 
   bool EnablePrivilege() override;
-  void Request(PowerAction action, bool force) override;
+  std::string Request(PowerAction action, bool force) override;
 
 private:
   QDBusMessage Call(const QString& method, const QVariant& argument) const;

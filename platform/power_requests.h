@@ -1,22 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace morvex {
 
 enum class PowerAction { PowerOff, Suspend, Hibernate };
 
-// Asks the operating system to shut the computer down, suspend or hibernate it. The
-// answers are not looked at: a refused request leaves the computer running, as it would
-// have been anyway.
+// Asks the operating system to shut the computer down, suspend or hibernate it.
 class PowerRequests {
 public:
   virtual ~PowerRequests() = default;
 
   // Gains the right to make the requests where the system wants it asked for first.
   virtual bool EnablePrivilege() = 0;
-  // `force` makes the request go ahead even where programs would hold it back.
-  virtual void Request(PowerAction action, bool force) = 0;
+  // `force` makes the request go ahead even where programs would hold it back. Returns why
+  // the system did not take the request (UTF-8, for the user), or an empty text when it took
+  // it or left no way to know.
+  virtual std::string Request(PowerAction action, bool force) = 0;
 };
 
 // The requests of this operating system: the login manager over the system bus on Linux,

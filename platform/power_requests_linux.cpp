@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/login_manager_refusal.h"
 #include "platform/power_login_manager.h"
 
 namespace morvex {
@@ -47,6 +48,12 @@ bool RefusedByManager(const QDBusMessage& reply) {
   }
 }
 
+// Why the answer means the request was not taken; empty when it was.
+std::string RefusalOf(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ErrorMessage) return {};
+  return LoginManagerRefusal(reply.errorName().toStdString(), reply.errorMessage().toStdString());
+}
+
 }  // namespace
 
 LoginManagerPowerRequests::LoginManagerPowerRequests(QDBusConnection bus, int timeoutMs)
@@ -57,13 +64,16 @@ bool LoginManagerPowerRequests::EnablePrivilege() {
   return true;
 }
 
-void LoginManagerPowerRequests::Request(PowerAction action, bool force) {
+std::string LoginManagerPowerRequests::Request(PowerAction action, bool force) {
   const Methods methods = MethodsOf(action);
   // Only newer logind knows the flag; older ones refuse it as an invalid argument, and
   // then the plain request is the best that can be asked for.
-  if (force && !RefusedByManager(Call(methods.withFlags, kSkipInhibitors))) return;
+  if (force) {
+    const QDBusMessage reply = Call(methods.withFlags, kSkipInhibitors);
+    if (!RefusedByManager(reply)) return RefusalOf(reply);
+  }
   const bool interactive = false;
-  Call(methods.plain, interactive);
+  return RefusalOf(Call(methods.plain, interactive));
 }
 
 QDBusMessage LoginManagerPowerRequests::Call(const QString& method,

@@ -1,33 +1,50 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/power_requests.h"
 #include "platform/privilege.h"
+#include "platform/utf8.h"
 
 namespace morvex {
 
 namespace {
 
-// The shutdown and power-state functions of the system. Their results are not looked at.
+// The system's text for the error the last failed call left behind.
+std::string LastErrorText() {
+  const DWORD error = GetLastError();
+  wchar_t* buffer = nullptr;
+  const DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text;
+  for (DWORD i = 0; i < size; ++i) text += static_cast<char16_t>(buffer[i]);
+  LocalFree(buffer);
+  if (text.empty()) return "エラーコード " + std::to_string(error);
+  return Utf16ToUtf8(text);
+}
+
+// The shutdown and power-state functions of the system.
 class WindowsPowerRequests : public PowerRequests {
 public:
   bool EnablePrivilege() override {
     return morvex::EnablePrivilege(GetCurrentProcess(), "SeShutdownPrivilege", true);
   }
 
-  void Request(PowerAction action, bool force) override {
+  std::string Request(PowerAction action, bool force) override {
+    BOOL taken = FALSE;
     switch (action) {
-      case PowerAction::PowerOff: {
-        const UINT flags = EWX_SHUTDOWN | EWX_POWEROFF | (force ? EWX_FORCE : 0u);
-        static_cast<void>(ExitWindowsEx(flags, 0));
-        return;
-      }
+      case PowerAction::PowerOff:
+        taken = ExitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF | (force ? EWX_FORCE : 0u), 0);
+        break;
       case PowerAction::Suspend:
-        static_cast<void>(SetSystemPowerState(TRUE, force ? TRUE : FALSE));
-        return;
+        taken = SetSystemPowerState(TRUE, force ? TRUE : FALSE);
+        break;
       case PowerAction::Hibernate:
-        static_cast<void>(SetSystemPowerState(FALSE, force ? TRUE : FALSE));
-        return;
+        taken = SetSystemPowerState(FALSE, force ? TRUE : FALSE);
+        break;
     }
+    return taken != FALSE ? std::string() : LastErrorText();
   }
 };
 

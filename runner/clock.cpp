@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/boot_clock.h"
+
 namespace morvex {
 
 namespace {
@@ -13,10 +15,20 @@ public:
   }
 };
 
+class SinceBoot : public MonotonicClock {
+public:
+  std::chrono::nanoseconds Now() const override { return TimeSinceBoot(); }
+};
+
 }  // namespace
 
 const Clock& SystemClock() {
   static const SystemCalendar clock;
+  return clock;
+}
+
+const MonotonicClock& SystemMonotonicClock() {
+  static const SinceBoot clock;
   return clock;
 }
 

@@ -15,6 +15,28 @@ EndActionPlan Countdown(const char* heading, PowerAction power) {
   return plan;
 }
 
+const char* NotDoneText(PowerAction action) {
+  switch (action) {
+    case PowerAction::Suspend:
+      return "スタンバイできませんでした";
+    case PowerAction::Hibernate:
+      return "休止できませんでした";
+    case PowerAction::PowerOff:
+      break;
+  }
+  return "シャットダウンできませんでした";
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 EndActionPlan PlanEndAction(int index, int failures, std::string_view logFolder) {
@@ -37,6 +59,31 @@ EndActionPlan PlanEndAction(int index, int failures, std::string_view logFolder)
       return Countdown("休止します", PowerAction::Hibernate);
   }
   return plan;
+}
+
+std::string PowerRefusalText(PowerAction action, std::string_view reason) {
+  std::string text = NotDoneText(action);
+  const std::string_view told = Trimmed(reason);
+  if (!told.empty()) text += '\n';
+  text += told;
+  return text;
+}
+
+std::string PowerRefusalLine(std::string_view program, PowerAction action,
+                             std::string_view reason) {
+  std::string line(program);
+  line += ": ";
+  line += NotDoneText(action);
+  const std::string_view told = Trimmed(reason);
+  if (!told.empty()) line += ": ";
+  bool inBreak = false;
+  for (const char c : told) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (lineBreak && !inBreak) line += ' ';
+    if (!lineBreak) line += c;
+    inBreak = lineBreak;
+  }
+  return line;
 }
 
 }  // namespace morvex

@@ -30,4 +30,13 @@ struct EndActionPlan {
 // also names `logFolder` (UTF-8), where the converter's logs say why, unless it is empty.
 EndActionPlan PlanEndAction(int index, int failures, std::string_view logFolder = {});
 
+// What the message box says when the system did not take the power request: what could
+// not be done ("シャットダウンできませんでした"), and on a second line `reason` (UTF-8, as
+// the system gave it, without the spaces and line breaks around it).
+std::string PowerRefusalText(PowerAction action, std::string_view reason);
+
+// "<program>: <what could not be done>: <reason>", the same on standard error: one line,
+// so the reason's own line breaks become spaces.
+std::string PowerRefusalLine(std::string_view program, PowerAction action, std::string_view reason);
+
 }  // namespace morvex

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -11,18 +10,17 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/qt_fonts.h"
+#include "runner/countdown.h"
 #include "runner/gradient_progress_bar.h"
 
 namespace morvex {
 
 namespace {
 
-constexpr int kSeconds = 30;
-constexpr int kTicksPerSecond = 4;
 constexpr int kPictureSide = 129;
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
@@ -86,16 +84,14 @@ QPixmap CountdownPicture() {
 
 }  // namespace
 
-struct TForm4::Countdown {
-  QEventLoop loop;
-  int tick = 0;
-  bool ranOut = false;
-};
-
-TForm4::TForm4(QWidget* parent, std::chrono::milliseconds tick) : QDialog(parent), tick_(tick) {
+TForm4::TForm4(QWidget* parent, std::chrono::milliseconds tick, const MonotonicClock& clock)
+    : QDialog(parent), tick_(tick), clock_(clock) {
   setObjectName(QStringLiteral("Form4"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  // The user may be typing elsewhere when a batch ends: Enter or a blank meant for that
+  // window must not land here and confirm a shutdown. Clicked, it takes the keys as usual.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setFont(ProportionalGothic(12));
   setWindowTitle(QStringLiteral("morvex ver.2.1 "));
   setFixedSize(425, 98);
@@ -110,7 +106,7 @@ TForm4::TForm4(QWidget* parent, std::chrono::milliseconds tick) : QDialog(parent
   JvGradientProgressBar1 = new GradientProgressBar(QColor(Qt::red), this);
   JvGradientProgressBar1->setObjectName(QStringLiteral("JvGradientProgressBar1"));
   JvGradientProgressBar1->setGeometry(88, 35, 329, 20);
-  JvGradientProgressBar1->setRange(0, kTicks);
+  JvGradientProgressBar1->setRange(0, kCountdownTicks);
   Label2 = AddLabel(this, "Label2", QStringLiteral("残り"), 176, 72, 25, font());
   Label3 = AddLabel(this, "Label3", QStringLiteral("30"), 201, 72, 19, font());
   Label4 = AddLabel(this, "Label4", QStringLiteral("秒"), 220, 72, 16, font());
@@ -121,6 +117,11 @@ TForm4::TForm4(QWidget* parent, std::chrono::milliseconds tick) : QDialog(parent
   connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
   setTabOrder(Button1, Button2);
+
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  timer_->setTimerType(Qt::PreciseTimer);
+  connect(timer_, &QTimer::timeout, this, &TForm4::Tick);
 }
 
 void TForm4::Button1Click() {
@@ -132,49 +133,48 @@ void TForm4::Button2Click() {
 }
 
 void TForm4::StopCountdown() {
-  if (countdown_ != nullptr) Answer(mrCancel);
-}
-
-void TForm4::Answer(Result result) {
-  modal_result_ = result;
-  // The countdown ends now rather than at the end of its tick.
-  if (countdown_ != nullptr) countdown_->loop.quit();
+  Answer(mrCancel);
 }
 
 void TForm4::RunCountdown() {
+  StopCountdown();
   QApplication::beep();
   modal_result_ = mrNone;
-  QCoreApplication::processEvents();
-  JvGradientProgressBar1->setValue(0);
+  counting_ = true;
+  started_ = clock_.Now();
+  show();
+  Tick();
+}
 
-  Countdown countdown;
-  Countdown* const outer = std::exchange(countdown_, &countdown);
-  QTimer clock;
-  clock.setTimerType(Qt::PreciseTimer);
-  clock.setInterval(tick_);
-  connect(&clock, &QTimer::timeout, this, [&] {
-    // A countdown started from inside this one holds it until it is over, as one waiting
-    // inside the other would.
-    if (countdown_ != &countdown) return;
-    const int tick = countdown.tick++;
-    if (tick % kTicksPerSecond == 0) {
-      JvGradientProgressBar1->setValue(tick);
-      Label3->setText(QString::asprintf("%i", kSeconds - tick / kTicksPerSecond));
-    }
-    emit ticked(tick);
-    if (modal_result_ == mrNone && countdown.tick < kTicks) return;
-    countdown.ranOut = modal_result_ == mrNone;
-    clock.stop();
-    countdown.loop.quit();
-  });
-  clock.start();
-  countdown.loop.exec();
-  countdown_ = outer;
+void TForm4::Tick() {
+  if (!counting_) return;
+  const std::chrono::nanoseconds elapsed = clock_.Now() - started_;
+  const CountdownMoment moment = CountdownAt(elapsed, tick_);
+  switch (moment.state) {
+    case CountdownMoment::State::Due:
+      Answer(mrOk);
+      return;
+    case CountdownMoment::State::Missed:
+      Answer(mrCancel);
+      return;
+    case CountdownMoment::State::Counting:
+      break;
+  }
+  JvGradientProgressBar1->setValue(moment.bar);
+  Label3->setText(QString::asprintf("%i", moment.secondsLeft));
+  // Due before anyone hears of this step: whoever does may answer, which stops it again.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(UntilNextTick(elapsed, tick_));
+  timer_->start(std::max(wait, std::chrono::milliseconds(1)));
+  emit ticked(moment.tick);
+}
 
-  if (modal_result_ != mrNone) return;
-  // Running out confirms. A loop that ended with time left and no answer was ended by the
-  // application quitting, which confirms nothing; waiting on would return at once.
-  modal_result_ = countdown.ranOut ? mrOk : mrCancel;
+void TForm4::Answer(Result result) {
+  if (!counting_) return;
+  counting_ = false;
+  timer_->stop();
+  modal_result_ = result;
+  hide();
+  emit ended(result);
 }
 
 void TForm4::showEvent(QShowEvent* event) {
@@ -188,8 +188,14 @@ void TForm4::showEvent(QShowEvent* event) {
 }
 
 void TForm4::closeEvent(QCloseEvent* event) {
-  // Only hides: the countdown goes on unseen and runs out as confirmed.
+  // The close box and Alt+F4 cancel: a countdown nobody can see must not shut down.
+  Answer(mrCancel);
   event->accept();
+}
+
+void TForm4::reject() {
+  Answer(mrCancel);
+  QDialog::reject();
 }
 
 void TForm4::keyPressEvent(QKeyEvent* event) {

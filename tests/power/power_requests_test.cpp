@@ -49,7 +49,7 @@ enum class Manner {
   Current,       // knows the skip-inhibitors flag, hands out locks
   Systemd252,    // refuses the flag as an invalid argument
   Silent,        // never answers them at all
-  Refusing,      // denies locks, as when the authorization policy says no
+  Refusing,      // denies locks and power requests, as when the authorization policy says no
   Misanswering,  // answers a lock request without a descriptor
 };
 
@@ -137,6 +137,7 @@ public slots:
 private:
   void TakePlain(const QString& method, bool interactive) {
     Take(method + (interactive ? QStringLiteral("(true)") : QStringLiteral("(false)")));
+    RefuseIfPolicySaysSo();
   }
 
   void TakeFlags(const QString& method, qulonglong flags) {
@@ -144,6 +145,14 @@ private:
     if (manner_ == Manner::Systemd252) {
       sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Invalid flags parameter"));
     }
+    RefuseIfPolicySaysSo();
+  }
+
+  // What logind answers when polkit will not allow it without asking.
+  void RefuseIfPolicySaysSo() {
+    if (manner_ != Manner::Refusing) return;
+    sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"),
+                   QStringLiteral("Interactive authentication required."));
   }
 
   void Take(const QString& request) {
@@ -266,6 +275,7 @@ private slots:
     QTest::addColumn<PowerAction>("action");
     QTest::addColumn<bool>("force");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason");
 
     struct Row {
       const char* name;
@@ -273,7 +283,10 @@ private slots:
       PowerAction action;
       bool force;
       QStringList expected;
+      QString reason = {};  // why the request was not taken; empty: it was
     };
+    const QString noAnswer = QStringLiteral("ログインマネージャーから応答がありません");
+    const QString refused = QStringLiteral("Interactive authentication required.");
     const Row rows[] = {
         {"power off", Manner::Current, PowerAction::PowerOff, false, {"PowerOff(false)"}},
         {"suspend", Manner::Current, PowerAction::Suspend, false, {"Suspend(false)"}},
@@ -310,17 +323,37 @@ private slots:
          PowerAction::Hibernate,
          true,
          {"HibernateWithFlags(0x10)", "Hibernate(false)"}},
-        // No answer in time is no refusal: the request may be under way, so it is not
-        // asked again, and the caller is not kept waiting.
-        {"silent, suspend", Manner::Silent, PowerAction::Suspend, false, {"Suspend(false)"}},
+        // No answer in time: the request may be under way, so it is not asked again, and
+        // the caller is not kept waiting; the user hears that no answer came.
+        {"silent, suspend",
+         Manner::Silent,
+         PowerAction::Suspend,
+         false,
+         {"Suspend(false)"},
+         noAnswer},
         {"silent, forced power off",
          Manner::Silent,
          PowerAction::PowerOff,
          true,
-         {"PowerOffWithFlags(0x10)"}},
+         {"PowerOffWithFlags(0x10)"},
+         noAnswer},
+        // The authorization policy says no, and the user is told in its words.
+        {"refused power off",
+         Manner::Refusing,
+         PowerAction::PowerOff,
+         false,
+         {"PowerOff(false)"},
+         refused},
+        {"refused forced hibernate",
+         Manner::Refusing,
+         PowerAction::Hibernate,
+         true,
+         {"HibernateWithFlags(0x10)", "Hibernate(false)"},
+         refused},
     };
     for (const Row& row : rows) {
-      QTest::newRow(row.name) << row.manner << row.action << row.force << row.expected;
+      QTest::newRow(row.name) << row.manner << row.action << row.force << row.expected
+                              << row.reason;
     }
   }
 
@@ -329,12 +362,13 @@ private slots:
     QFETCH(PowerAction, action);
     QFETCH(bool, force);
     QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
 
     const ServedManager served(address_, manner);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
     LoginManagerPowerRequests requests(Client(), kTimeoutMs);
     QVERIFY(requests.EnablePrivilege());
-    requests.Request(action, force);
+    QCOMPARE(QString::fromStdString(requests.Request(action, force)), reason);
     QCOMPARE(TakenRequests(), expected);
   }
 
@@ -344,22 +378,28 @@ private slots:
     QTest::addColumn<bool>("connected");
     QTest::addColumn<bool>("force");
     QTest::addColumn<int>("answer");
-    QTest::newRow("no manager") << true << false << int{QDBusError::ServiceUnknown};
-    QTest::newRow("no manager, forced") << true << true << int{QDBusError::ServiceUnknown};
-    QTest::newRow("no bus") << false << false << int{QDBusError::Disconnected};
-    QTest::newRow("no bus, forced") << false << true << int{QDBusError::Disconnected};
+    QTest::addColumn<QString>("reason");
+    const QString noManager =
+        QStringLiteral("ログインマネージャー (systemd-logind) が見つかりません");
+    const QString noBus = QStringLiteral("システムバスに接続できません");
+    QTest::newRow("no manager") << true << false << int{QDBusError::ServiceUnknown} << noManager;
+    QTest::newRow("no manager, forced")
+        << true << true << int{QDBusError::ServiceUnknown} << noManager;
+    QTest::newRow("no bus") << false << false << int{QDBusError::Disconnected} << noBus;
+    QTest::newRow("no bus, forced") << false << true << int{QDBusError::Disconnected} << noBus;
   }
 
   void returnsWhenNobodyListens() {
     QFETCH(bool, connected);
     QFETCH(bool, force);
     QFETCH(int, answer);
+    QFETCH(QString, reason);
 
     const QDBusConnection bus =
         connected ? Client()
                   : QDBusConnection::connectToBus(MissingBusAddress(), QStringLiteral("none"));
     LoginManagerPowerRequests requests(bus, LoginManagerPowerRequests::kDefaultTimeoutMs);
-    requests.Request(PowerAction::PowerOff, force);
+    QCOMPARE(QString::fromStdString(requests.Request(PowerAction::PowerOff, force)), reason);
     QCOMPARE(int{bus.lastError().type()}, answer);
     if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
   }
