@@ -196,6 +196,8 @@ private:
   void WaitForConverter();
   void WaitForVersionQuery();
   void CountdownEnded(int result);
+  // The system did not take the power request: the user is told why.
+  void PowerRefused(PowerAction action, const std::string& refusal);
 
   UserDialogs& dialogs_;
   const CodePage& code_page_;

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -50,14 +52,27 @@ void TForm1::CountdownEnded(int result) {
     store_.Flush();
   }
   power_->EnablePrivilege();
-  const std::string refusal = power_->Request(plan.power, options_.Force);
-  if (refusal.empty()) return;
+  // The answer may come on another thread; it is told on the window's own, if the window
+  // is still there to tell it.
+  const QPointer<TForm1> window(this);
+  const PowerAction action = plan.power;
+  power_->Request(action, options_.Force, [window, action](const std::string& refusal) {
+    if (refusal.empty()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [window, action, refusal] {
+          if (window != nullptr) window->PowerRefused(action, refusal);
+        },
+        Qt::QueuedConnection);
+  });
+}
 
+void TForm1::PowerRefused(PowerAction action, const std::string& refusal) {
   // Whoever waited for the computer to go off learns that it did not, and why.
   const std::string line =
-      PowerRefusalLine(QApplication::applicationName().toStdString(), plan.power, refusal);
+      PowerRefusalLine(QApplication::applicationName().toStdString(), action, refusal);
   std::fprintf(stderr, "%s\n", line.c_str());
-  dialogs_.ShowMessage(this, QString::fromStdString(PowerRefusalText(plan.power, refusal)),
+  dialogs_.ShowMessage(this, QString::fromStdString(PowerRefusalText(action, refusal)),
                        QStringLiteral("エラー"), MessageIcon::Error);
 }
 

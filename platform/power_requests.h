@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,10 +15,14 @@ public:
 
   // Gains the right to make the requests where the system wants it asked for first.
   virtual bool EnablePrivilege() = 0;
-  // `force` makes the request go ahead even where programs would hold it back. Returns why
-  // the system did not take the request (UTF-8, for the user), or an empty text when it took
-  // it or left no way to know.
-  virtual std::string Request(PowerAction action, bool force) = 0;
+  // Called once with why the system did not take the request (UTF-8, for the user), or with
+  // an empty text when it took it or left no way to know. It may be called before Request
+  // returns, or later on another thread: where the answer takes a message to another
+  // program, nobody waits for it.
+  using Answered = std::function<void(const std::string& refusal)>;
+
+  // `force` makes the request go ahead even where programs would hold it back.
+  virtual void Request(PowerAction action, bool force, Answered answered) = 0;
 };
 
 // The requests of this operating system: the login manager over the system bus on Linux,

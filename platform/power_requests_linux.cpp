@@ -1,8 +1,9 @@
-#include <QDBusError>
-#include <QDBusMessage>
-
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
+#include "platform/bus_address.h"
+#include "platform/bus_worker.h"
 #include "platform/login_manager_refusal.h"
 #include "platform/power_login_manager.h"
 
@@ -10,81 +11,101 @@ namespace morvex {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.login1");
-const QString kPath = QStringLiteral("/org/freedesktop/login1");
-const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
-
 // SD_LOGIND_SKIP_INHIBITORS: go ahead even while programs hold inhibitor locks.
-constexpr qulonglong kSkipInhibitors = 0x10;
+constexpr std::uint64_t kSkipInhibitors = 0x10;
 
 struct Methods {
-  QString plain;
-  QString withFlags;
+  const char* plain;
+  const char* withFlags;
 };
 
 Methods MethodsOf(PowerAction action) {
   switch (action) {
     case PowerAction::Suspend:
-      return {QStringLiteral("Suspend"), QStringLiteral("SuspendWithFlags")};
+      return {"Suspend", "SuspendWithFlags"};
     case PowerAction::Hibernate:
-      return {QStringLiteral("Hibernate"), QStringLiteral("HibernateWithFlags")};
+      return {"Hibernate", "HibernateWithFlags"};
     case PowerAction::PowerOff:
       break;
   }
-  return {QStringLiteral("PowerOff"), QStringLiteral("PowerOffWithFlags")};
+  return {"PowerOff", "PowerOffWithFlags"};
 }
 
-// Whether the manager itself turned the request down. Without an answer in time the
-// request may well be under way, and without a bus nobody would hear a second one.
-bool RefusedByManager(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ErrorMessage) return false;
-  switch (QDBusError(reply).type()) {
-    case QDBusError::NoReply:
-    case QDBusError::Timeout:
-    case QDBusError::Disconnected:
-      return false;
-    default:
-      return true;
+BusOutgoing ManagerCall(const char* method) {
+  BusOutgoing call;
+  call.destination = "org.freedesktop.login1";
+  call.path = "/org/freedesktop/login1";
+  call.interface = "org.freedesktop.login1.Manager";
+  call.member = method;
+  return call;
+}
+
+// The answer under the names the bus itself uses for its failures.
+std::string RefusalOf(const BusReply& reply) {
+  switch (reply.kind) {
+    case BusReply::Kind::Returned:
+      return {};
+    case BusReply::Kind::Error:
+      return LoginManagerRefusal(reply.errorName, reply.errorMessage);
+    case BusReply::Kind::NoAnswer:
+      return LoginManagerRefusal("org.freedesktop.DBus.Error.NoReply", {});
+    case BusReply::Kind::NoConnection:
+      break;
   }
-}
-
-// Why the answer means the request was not taken; empty when it was.
-std::string RefusalOf(const QDBusMessage& reply) {
-  if (reply.type() != QDBusMessage::ErrorMessage) return {};
-  return LoginManagerRefusal(reply.errorName().toStdString(), reply.errorMessage().toStdString());
+  return LoginManagerRefusal("org.freedesktop.DBus.Error.Disconnected", {});
 }
 
 }  // namespace
 
-LoginManagerPowerRequests::LoginManagerPowerRequests(QDBusConnection bus, int timeoutMs)
-    : bus_(std::move(bus)), timeout_ms_(timeoutMs) {}
+LoginManagerPowerRequests::LoginManagerPowerRequests(std::shared_ptr<BusWorker> worker,
+                                                     std::string address,
+                                                     std::chrono::milliseconds wait)
+    : worker_(std::move(worker)), address_(std::move(address)), wait_(wait) {}
 
 // Rights are granted per request by logind and polkit; there is nothing to switch on.
 bool LoginManagerPowerRequests::EnablePrivilege() {
   return true;
 }
 
-std::string LoginManagerPowerRequests::Request(PowerAction action, bool force) {
-  const Methods methods = MethodsOf(action);
-  // Only newer logind knows the flag; older ones refuse it as an invalid argument, and
-  // then the plain request is the best that can be asked for.
-  if (force) {
-    const QDBusMessage reply = Call(methods.withFlags, kSkipInhibitors);
-    if (!RefusedByManager(reply)) return RefusalOf(reply);
-  }
-  const bool interactive = false;
-  return RefusalOf(Call(methods.plain, interactive));
-}
-
-QDBusMessage LoginManagerPowerRequests::Call(const QString& method,
-                                             const QVariant& argument) const {
-  QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-  message << argument;
-  return bus_.call(message, QDBus::Block, timeout_ms_);
+void LoginManagerPowerRequests::Request(PowerAction action, bool force, Answered answered) {
+  worker_->Post([address = address_, wait = wait_, action, force,
+                 answered = std::move(answered)](BusWorker::Links& links) {
+    const auto call = [&](const char* method, bool flags) {
+      BusReply reply;
+      const BusDeadline deadline = std::chrono::steady_clock::now() + wait;
+      std::string why;
+      BusLink* const link = links.To(address, deadline, why);
+      if (link == nullptr) return reply;  // no connection
+      BusOutgoing message = ManagerCall(method);
+      BusWriter body;
+      if (flags) {
+        message.signature = "t";
+        body.Uint64(kSkipInhibitors);
+      } else {
+        message.signature = "b";
+        body.Boolean(false);  // never ask the user for a password: nobody may be there
+      }
+      message.body = body.Bytes();
+      return link->Call(message, deadline);
+    };
+    const Methods methods = MethodsOf(action);
+    // Only newer logind knows the flag; older ones refuse it as an invalid argument, and
+    // then the plain request is the best that can be asked for. No answer in time is no
+    // refusal: the request may be under way, and is not asked for twice.
+    if (force) {
+      const BusReply flagged = call(methods.withFlags, true);
+      if (flagged.kind != BusReply::Kind::Error) {
+        answered(RefusalOf(flagged));
+        return;
+      }
+    }
+    answered(RefusalOf(call(methods.plain, false)));
+  });
 }
 
 std::unique_ptr<PowerRequests> MakeSystemPowerRequests() {
-  return std::make_unique<LoginManagerPowerRequests>(QDBusConnection::systemBus());
+  return std::make_unique<LoginManagerPowerRequests>(
+      SharedBusWorker(), SystemBusAddress(std::getenv("DBUS_SYSTEM_BUS_ADDRESS")));
 }
 
 }  // namespace morvex

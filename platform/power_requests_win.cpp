@@ -31,7 +31,7 @@ public:
     return morvex::EnablePrivilege(GetCurrentProcess(), "SeShutdownPrivilege", true);
   }
 
-  std::string Request(PowerAction action, bool force) override {
+  void Request(PowerAction action, bool force, Answered answered) override {
     BOOL taken = FALSE;
     switch (action) {
       case PowerAction::PowerOff:
@@ -44,7 +44,8 @@ public:
         taken = SetSystemPowerState(FALSE, force ? TRUE : FALSE);
         break;
     }
-    return taken != FALSE ? std::string() : LastErrorText();
+    // The system answers at once: the caller hears it before Request returns.
+    answered(taken != FALSE ? std::string() : LastErrorText());
   }
 };
 

@@ -65,7 +65,7 @@ field() {
 
 # The names in Depends, without versions or alternatives.
 depends=$(field Depends | tr ',|' '\n' | awk '{ print $1 }' | sort -u)
-required=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 ffmpeg fonts-ipafont-gothic
+required=(libqt6core6 libqt6gui6 libqt6widgets6 ffmpeg fonts-ipafont-gothic
   qt6-translations-l10n)
 # The platform plugin that shows windows and the splash picture's reader: whichever of this
 # machine's packages holds them must be a dependency too.

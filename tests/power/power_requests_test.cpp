@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,21 @@ private:
 
   QDBusConnection Client() const { return QDBusConnection(client_name_); }
 
+  // Makes the request and waits for its answer, which must come without the caller waiting
+  // for it.
+  static QString Ask(PowerRequests& requests, PowerAction action, bool force) {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answered = answer->get_future();
+    QElapsedTimer asking;
+    asking.start();
+    requests.Request(action, force,
+                     [answer](const std::string& refusal) { answer->set_value(refusal); });
+    if (asking.elapsed() > 100) return QStringLiteral("(the request held the caller)");
+    if (answered.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+      return QStringLiteral("(no answer at all)");
+    return QString::fromStdString(answered.get());
+  }
+
   // A lock asker on a worker of its own.
   static LoginManagerSleepBlocker Blocker(const QString& address) {
     return LoginManagerSleepBlocker(std::make_shared<BusWorker>(), address.toStdString(),
@@ -366,42 +382,43 @@ private slots:
 
     const ServedManager served(address_, manner);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
-    LoginManagerPowerRequests requests(Client(), kTimeoutMs);
+    LoginManagerPowerRequests requests(std::make_shared<BusWorker>(), address_.toStdString(),
+                                       std::chrono::milliseconds(kTimeoutMs));
     QVERIFY(requests.EnablePrivilege());
-    QCOMPARE(QString::fromStdString(requests.Request(action, force)), reason);
+    QCOMPARE(Ask(requests, action, force), reason);
     QCOMPARE(TakenRequests(), expected);
   }
 
-  // Without a login manager, or without a bus at all (a machine with no system bus), the
-  // request comes back with the bus's own answer instead of waiting out a timeout.
+  // Without a login manager, without a bus at all (a machine with no system bus), or with a
+  // bus that never answers (a stopped daemon), the request comes back with the reason, and
+  // the caller never waits for it.
   void returnsWhenNobodyListens_data() {
-    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("bus");
     QTest::addColumn<bool>("force");
-    QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("reason");
     const QString noManager =
         QStringLiteral("ログインマネージャー (systemd-logind) が見つかりません");
     const QString noBus = QStringLiteral("システムバスに接続できません");
-    QTest::newRow("no manager") << true << false << int{QDBusError::ServiceUnknown} << noManager;
-    QTest::newRow("no manager, forced")
-        << true << true << int{QDBusError::ServiceUnknown} << noManager;
-    QTest::newRow("no bus") << false << false << int{QDBusError::Disconnected} << noBus;
-    QTest::newRow("no bus, forced") << false << true << int{QDBusError::Disconnected} << noBus;
+    QTest::newRow("no manager") << "private" << false << noManager;
+    QTest::newRow("no manager, forced") << "private" << true << noManager;
+    QTest::newRow("no bus") << "missing" << false << noBus;
+    QTest::newRow("no bus, forced") << "missing" << true << noBus;
+    QTest::newRow("mute bus") << "mute" << false << noBus;
+    QTest::newRow("mute bus, forced") << "mute" << true << noBus;
   }
 
   void returnsWhenNobodyListens() {
-    QFETCH(bool, connected);
+    QFETCH(QString, bus);
     QFETCH(bool, force);
-    QFETCH(int, answer);
     QFETCH(QString, reason);
 
-    const QDBusConnection bus =
-        connected ? Client()
-                  : QDBusConnection::connectToBus(MissingBusAddress(), QStringLiteral("none"));
-    LoginManagerPowerRequests requests(bus, LoginManagerPowerRequests::kDefaultTimeoutMs);
-    QCOMPARE(QString::fromStdString(requests.Request(PowerAction::PowerOff, force)), reason);
-    QCOMPARE(int{bus.lastError().type()}, answer);
-    if (!connected) QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    MuteSocket mute;
+    const QString address = bus == QStringLiteral("private") ? address_
+                            : bus == QStringLiteral("mute")  ? mute.Address()
+                                                             : MissingBusAddress();
+    LoginManagerPowerRequests requests(std::make_shared<BusWorker>(), address.toStdString(),
+                                       std::chrono::milliseconds(kTimeoutMs));
+    QCOMPARE(Ask(requests, PowerAction::PowerOff, force), reason);
   }
 
   // However often a run asks, it holds one lock, kept in this process until released.

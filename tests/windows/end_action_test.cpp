@@ -55,13 +55,13 @@ public:
     return false;  // refused: the request must follow all the same
   }
 
-  std::string Request(PowerAction action, bool force) override {
+  void Request(PowerAction action, bool force, Answered answered) override {
     calls << QStringLiteral("Request");
     QFile file(settingsPath);
     std::optional<QByteArray> content;
     if (file.open(QIODevice::ReadOnly)) content = file.readAll();
     requests.append({action, force, content});
-    return refusal;
+    answered(refusal);
   }
 };
 
@@ -308,9 +308,9 @@ private slots:
     CapturedErrors errors;
     form1_->G1Click();
     QVERIFY(WaitForEnds(1));
-    const QString written = QString::fromUtf8(errors.Take());
     QCOMPARE(power_.requests.size(), 1);
-    QCOMPARE(dialogs_.messages.size(), 1);
+    QTRY_COMPARE(dialogs_.messages.size(), 1);
+    const QString written = QString::fromUtf8(errors.Take());
     QCOMPARE(dialogs_.messages.constFirst().text, text);
     QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("エラー"));
     QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Error);
