@@ -33,7 +33,9 @@ void WriteError(const char* text) {
   }
 }
 
-[[noreturn]] void Fail(const char* what, int error) {
+// No function on the way to the exec below may mark our stack for AddressSanitizer: the
+// marks are made in the memory the child shares with us, and no return ever clears them.
+[[noreturn, gnu::no_sanitize_address]] void Fail(const char* what, int error) {
   const char* reason = ::strerrordesc_np(error);
   WriteError("morvex: ");
   WriteError(what);
@@ -140,7 +142,7 @@ void ProcessWatchdog::Release() {
   write_end_ = -1;
 }
 
-void ProcessWatchdog::SplitInChild() const noexcept {
+[[gnu::no_sanitize_address]] void ProcessWatchdog::SplitInChild() const noexcept {
   const pid_t watchdog = ::getpid();
   const pid_t ourGroup = ::getpgid(0);
   // Set before the converter exists, so that no orphan of its tree can slip past; it
