@@ -47,12 +47,17 @@ void SetDisposition(int number, void (*handler)(int)) {
   ::sigaction(number, &action, nullptr);
 }
 
+// Kernels before 5.9 lack close_range: then every number up to the limit on open files,
+// itself held to what such a kernel hands out at most.
+constexpr rlim_t kMostFiles = rlim_t{1} << 20;
+
 void CloseRange(unsigned first, unsigned last) {
   if (first > last) return;
   if (::close_range(first, last, 0) == 0) return;
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  const rlim_t end = limit.rlim_cur < last ? limit.rlim_cur : rlim_t{last} + 1;
+  rlim_t end = limit.rlim_cur < kMostFiles ? limit.rlim_cur : kMostFiles;
+  if (end > rlim_t{last}) end = rlim_t{last} + 1;
   for (rlim_t fd = first; fd < end; ++fd) ::close(static_cast<int>(fd));
 }
 
