@@ -20,6 +20,7 @@
 #include "platform/qt_text.h"
 #include "platform/same_file.h"
 #include "runner/converter_logs.h"
+#include "runner/failure_reason.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/run_outcome.h"
@@ -220,21 +221,14 @@ void TForm1::ConverterEnded() {
 }
 
 QString TForm1::FailureReason() const {
-  QString reason = QString::fromLatin1(batch_->FatalMessage());
-  if (reason.isEmpty()) reason = JvCreateProcess1->Decode(batch_->LastLine()).trimmed();
-  if (reason.isEmpty()) {
-    switch (batch_->LastEvidence()) {
-      case ConversionEvidence::OutputMissing:
-        reason = QStringLiteral("出力ファイルがありません");
-        break;
-      case ConversionEvidence::OutputEmpty:
-        reason = QStringLiteral("出力ファイルが空です");
-        break;
-      default:
-        reason = QStringLiteral("終了コード %1").arg(JvCreateProcess1->LastExitCode());
-    }
-  }
-  return reason;
+  const std::string lastLine = JvCreateProcess1->Decode(batch_->LastLine()).trimmed().toStdString();
+  ConverterFailure failure;
+  failure.crashed = JvCreateProcess1->LastOutcome() == ProcessRunner::Outcome::Crashed;
+  failure.code = JvCreateProcess1->LastExitCode();
+  failure.evidence = batch_->LastEvidence();
+  failure.fatalMessage = batch_->FatalMessage();
+  failure.lastLine = lastLine;
+  return QString::fromStdString(FailureReasonText(failure, NativeCrashNaming()));
 }
 
 void TForm1::ReportFailure(int row) const {

@@ -1,7 +1,5 @@
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -10,10 +8,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/process_start.h"
 #include "platform/command_split.h"
 #include "platform/exec_bytes.h"
+#include "platform/process_watchdog.h"
 
 namespace morvex {
 
@@ -25,6 +25,23 @@ constexpr int kIdleNice = 19;
 bool SurvivesAsText(const std::string& bytes) {
   const QByteArray raw = QByteArray::fromStdString(bytes);
   return QFile::encodeName(QFile::decodeName(raw)) == raw;
+}
+
+// Keeps a process's watchdog with the process, for HoldProcessTree and KillProcessTree.
+class WatchdogHolder : public QObject {
+public:
+  WatchdogHolder(std::shared_ptr<ProcessWatchdog> watchdog, QObject* process)
+      : QObject(process), watchdog_(std::move(watchdog)) {}
+  ProcessWatchdog& Watchdog() const { return *watchdog_; }
+
+private:
+  const std::shared_ptr<ProcessWatchdog> watchdog_;
+};
+
+WatchdogHolder* HolderOf(const QProcess& process) {
+  for (QObject* child : process.children())
+    if (auto* holder = dynamic_cast<WatchdogHolder*>(child)) return holder;
+  return nullptr;
 }
 
 }  // namespace
@@ -60,35 +77,41 @@ QString PrepareProcess(QProcess& process, const std::string& commandLine, const 
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(options.redirect ? QProcess::MergedChannels
                                                  : QProcess::ForwardedChannels);
-  const pid_t parent = getpid();
+  std::string problem;
+  std::shared_ptr<ProcessWatchdog> watchdog = ProcessWatchdog::Create(problem);
+  if (!watchdog) return QString::fromStdString(problem);
+  delete HolderOf(process);
+  new WatchdogHolder(watchdog, &process);
   // Runs in the child before exec, so every thread of the converter inherits all of it.
-  process.setChildProcessModifier([parent, exact] {
-    // A group of its own, so that an abort ends whatever the converter started too.
-    setpgid(0, 0);
-    // Die with us, even when we are killed outright. The signal follows the thread that
-    // forked, not the process: QProcess forks on the thread that starts it, here the UI
-    // thread, which lives as long as the program.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // If we died before the line above, the child already has another parent.
-    if (getppid() != parent) _exit(127);
+  process.setChildProcessModifier([watchdog, exact] {
+    // Only the converter comes back; the child QProcess knows stays as its watchdog.
+    watchdog->SplitInChild();
     setpriority(PRIO_PROCESS, 0, kIdleNice);
     if (exact) exact->Run();
   });
   return {};
 }
 
-void HoldProcessTree(QProcess&) {}
+void HoldProcessTree(QProcess& process) {
+  if (WatchdogHolder* holder = HolderOf(process)) holder->Watchdog().Started();
+}
 
 QString StartFailureText(const QProcess& process) {
   return process.errorString();
 }
 
 void KillProcessTree(QProcess& process) {
-  // The converter leads its group, so the group's id is its process id.
+  // The watchdog's pid, which names the converter's group too.
   const auto pid = static_cast<pid_t>(process.processId());
-  if (pid > 0) ::kill(-pid, SIGKILL);
-  // The converter itself as well, should the group kill fail or it have left the group.
-  process.kill();
+  if (pid <= 0) return;
+  // The group at once, stopped or not; the watchdog, which is not in it, then ends whatever
+  // left the group and ends itself as the converter did. The watchdog itself must not be
+  // killed here: what left the group would be left without it.
+  ::kill(-pid, SIGKILL);
+  if (WatchdogHolder* holder = HolderOf(process))
+    holder->Watchdog().Release();
+  else
+    process.kill();
 }
 
 }  // namespace morvex

@@ -4,8 +4,8 @@
 # and leaves its settings file whole.
 #
 # usage: quit_signals.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE  term-mid-run | hup-mid-run | int-mid-run | kill-mid-run | term-in-splash |
-#         term-when-idle | term-storm
+#   CASE  term-mid-run | hup-mid-run | int-mid-run | kill-mid-run | kill-mid-run-tree |
+#         term-in-splash | term-when-idle | term-storm
 set -uo pipefail
 
 fail() {
@@ -29,6 +29,7 @@ converter_pid=
 cleanup() {
   [[ -n $morvex_pid ]] && kill -KILL "$morvex_pid" 2>/dev/null
   [[ -n $converter_pid ]] && kill -KILL "$converter_pid" 2>/dev/null
+  [[ -f $work/tree ]] && xargs -r kill -KILL <"$work/tree" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,11 +68,13 @@ start_morvex() {
   morvex_pid=$!
 }
 
-# Waits up to $1 seconds for the program's converter to start; sets $converter_pid.
+# Waits up to $1 seconds for the program's converter to start; sets $converter_pid. The
+# converter runs below its watchdog, a child of the program.
 await_converter() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) watchdogs
   while ((SECONDS < deadline)); do
-    converter_pid=$(pgrep -P "$morvex_pid" -x ffmpeg | head -n 1)
+    watchdogs=$(pgrep -d, -P "$morvex_pid")
+    [[ -n $watchdogs ]] && converter_pid=$(pgrep -P "$watchdogs" -x ffmpeg | head -n 1)
     [[ -n $converter_pid ]] && return 0
     sleep 0.1
   done
@@ -104,6 +107,20 @@ expect_converter_gone() {
     sleep 0.1
   done
   converter_pid=
+}
+
+# Every process whose pid is listed in $1 ends (or is left to be collected) within a few
+# seconds.
+expect_all_gone() {
+  local pid tries
+  while read -r pid; do
+    tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+      [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* ]] && break
+      ((tries++ < 50)) || fail "process $pid of the converter's tree outlived morvex: $(ps -o args= -p "$pid")"
+      sleep 0.1
+    done
+  done <"$1"
 }
 
 expect_settings_whole() {
@@ -142,6 +159,38 @@ case $case_name in
     kill -KILL "$morvex_pid"
     await_end 1
     expect_converter_gone
+    ;;
+
+  kill-mid-run-tree)
+    # The converter is a wrapper that first starts a helper in a session of its own and a
+    # daemon whose parent is gone, then becomes ffmpeg: killed outright, morvex takes them
+    # all with it.
+    real_ffmpeg=$(readlink -f "$runnable/ffmpeg")
+    rm -f "$app/ffmpeg"
+    cat >"$app/ffmpeg" <<SCRIPT
+#!/bin/sh
+setsid sleep 300 </dev/null >/dev/null 2>&1 &
+echo \$! >>"$work/tree"
+setsid sh -c 'sleep 300 </dev/null >/dev/null 2>&1 & echo \$! >>"\$0"' "$work/tree"
+echo \$\$ >>"$work/tree"
+exec "$real_ffmpeg" "\$@"
+SCRIPT
+    chmod +x "$app/ffmpeg"
+    start_morvex "$work/long.avi"
+    await_converter 20
+    tries=0
+    until [[ -f $work/tree ]] && (($(wc -l <"$work/tree") >= 3)); do
+      ((tries++ < 200)) || fail "the wrapper did not start its helpers"
+      sleep 0.1
+    done
+    sleep 1
+    while read -r pid; do
+      kill -0 "$pid" 2>/dev/null || fail "process $pid of the wrapper's tree ended before the test"
+    done <"$work/tree"
+    kill -KILL "$morvex_pid"
+    await_end 1
+    expect_all_gone "$work/tree"
+    converter_pid=
     ;;
 
   term-in-splash)

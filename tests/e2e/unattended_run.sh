@@ -130,8 +130,9 @@ case $case_name in
     run_morvex "$inputs/bad.avi" "$inputs/good.avi"
     ((status == 1)) || fail "exit status $status, expected 1 for a failed file"
     expect_clip "$home/good.mp4"
-    # The caller learns which file failed and what the converter said about it.
-    grep -qF "$inputs/bad.avi: $inputs/bad.avi: Invalid data found when processing input" \
+    # The caller learns which file failed and what the converter said about it, the file
+    # named once although ffmpeg's own line begins with it.
+    grep -qxF "morvex: $inputs/bad.avi: Invalid data found when processing input" \
       "$work/stderr" || fail "the failure was not reported (stderr: $(cat "$work/stderr"))"
     grep -q 'good.avi' "$work/stderr" && fail "a converted file was reported as failed"
     # Each file's log holds what the converter said, and how the file ended.

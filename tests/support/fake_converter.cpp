@@ -5,8 +5,10 @@
 //   -version            prints a version text in CR LF lines, counting its runs in "runs"
 //   -i INPUT ... OUTPUT  notes INPUT in "calls.log", prints a duration and two progress
 //                        lines, and writes OUTPUT; by INPUT's name: "bad" fails, "slow" waits
-//                        to be killed, "crash" dies as if it crashed, "silent" succeeds
-//                        without writing, "vanish" removes the output folder first
+//                        to be killed, "crash" dies as if it crashed, "segv" prints an
+//                        ordinary line and dies of a segmentation fault (an access violation
+//                        on Windows), "silent" succeeds without writing, "vanish" removes the
+//                        output folder first
 //
 // A file "mode" beside it overrides all that: "silent" exits at once, "hang" never answers.
 #include <chrono>
@@ -50,6 +52,10 @@ fs::path FromUtf8(const std::string& bytes) {
   TerminateProcess(GetCurrentProcess(), 0xC0000005);
   std::abort();
 }
+
+[[noreturn]] void SegmentationFault() {
+  Crash();
+}
 #else
 // Started by its full path, as the converter always is.
 fs::path OwnFolder(char** argv) {
@@ -62,6 +68,12 @@ fs::path FromUtf8(const std::string& bytes) {
 
 [[noreturn]] void Crash() {
   std::raise(SIGKILL);
+  std::abort();
+}
+
+[[noreturn]] void SegmentationFault() {
+  std::signal(SIGSEGV, SIG_DFL);
+  std::raise(SIGSEGV);
   std::abort();
 }
 #endif
@@ -104,6 +116,10 @@ int Convert(const fs::path& folder, const std::vector<std::string>& arguments) {
   const std::string& input = arguments[1];
   std::ofstream(folder / "calls.log", std::ios::binary | std::ios::app) << input << '\n';
   Say("  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n");
+  if (Has(input, "segv")) {
+    Say("    encoder         : Lavc59.37.100 aac\n");
+    SegmentationFault();
+  }
   Say("frame=1 time=00:00:01.00 bitrate=1\r");
   if (Has(input, "slow")) WaitToBeKilled(30);
   if (Has(input, "crash")) Crash();

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "tests/support/scratch_folder.h"
 
 using namespace morvex;
+
+Q_DECLARE_METATYPE(morvex::ProcessRunner::Outcome)
 
 namespace {
 
@@ -39,12 +44,27 @@ bool Alive(qint64 pid) {
   return state != 'Z' && state != 'X';
 }
 
-// The pids a test converter printed on its first line, blank-separated.
-std::vector<qint64> Pids(std::string_view line) {
-  std::vector<qint64> pids;
-  for (const QByteArray& field : QByteArray(line.data(), qsizetype(line.size())).split(' '))
-    if (const qint64 pid = field.toLongLong(); pid > 0) pids.push_back(pid);
-  return pids;
+// The pids that a tree of test processes announced, each in a line "pid N" of its own.
+void NotePid(std::string_view line, std::vector<qint64>& pids) {
+  if (line.starts_with("pid "))
+    pids.push_back(QByteArray(line.data() + 4, qsizetype(line.size() - 4)).toLongLong());
+}
+
+QByteArray ProcessName(qint64 pid) {
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+  return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
+// The effective user of `pid`, or -1.
+long EffectiveUser(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("Uid:")) continue;
+    const QList<QByteArray> ids = line.simplified().split(' ');
+    return ids.size() > 2 ? ids[2].toLong() : -1;
+  }
+  return -1;
 }
 
 // A failed check must not leave processes behind for the rest of the run.
@@ -63,6 +83,8 @@ class ProcessRunnerTest : public QObject {
 
 private:
   QTemporaryDir folder_;
+  // Set by a check that finds the machine unable to show a test's case.
+  bool not_the_case_ = false;
 
   QString Script(const QString& name, const QByteArray& body) {
     const QString path = folder_.filePath(name);
@@ -98,6 +120,32 @@ private:
     return delivered;
   }
 
+  // Runs `commandLine` in a stand-in for morvex and kills that outright once the
+  // converter's tree has announced its `count` processes (after `check` on the first, when
+  // given); every process of the tree must end.
+  void KillHostAndExpectTheTreeGone(const std::string& commandLine, int count,
+                                    const std::function<void(qint64)>& check = {}) {
+    std::vector<qint64> pids;
+    const KillLeftovers leftovers{pids};
+    QProcess host;
+    host.start(QStringLiteral(MORVEX_RUNNER_HOST), {QString::fromStdString(commandLine)});
+    QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
+    const auto announced = [&] {
+      while (host.canReadLine()) NotePid(host.readLine().trimmed().toStdString(), pids);
+      return pids.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), std::size_t(count), 20000);
+    for (const qint64 pid : pids) QVERIFY(Alive(pid));
+    if (check) {
+      check(pids.front());
+      if (QTest::currentTestFailed() || not_the_case_) return;
+    }
+    kill(static_cast<pid_t>(host.processId()), SIGKILL);
+    QVERIFY(host.waitForFinished());
+    for (const qint64 pid : pids)
+      QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), QByteArray::number(pid), 20000);
+  }
+
 private slots:
   void deliversMergedOutputByTheConsoleRules() {
     // Standard error and output share one stream, in the order written; CR rewrites the
@@ -128,15 +176,50 @@ private slots:
              QStringLiteral("[a b][$HOME][*][表 \"q\"][`x`]"));
   }
 
+  // The watchdog between us and the converter ends as the converter did: QProcess tells
+  // the same exit code, or a crash with the same signal.
+  void exitStatusAndCrashAreTold_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<ProcessRunner::Outcome>("outcome");
+    QTest::addColumn<int>("code");
+    QTest::newRow("success") << QByteArray("exit 0\n") << ProcessRunner::Outcome::Exited << 0;
+    QTest::newRow("status 3") << QByteArray("exit 3\n") << ProcessRunner::Outcome::Exited << 3;
+    QTest::newRow("status 255") << QByteArray("exit 255\n") << ProcessRunner::Outcome::Exited
+                                << 255;
+    QTest::newRow("SIGSEGV") << QByteArray("kill -SEGV $$\n") << ProcessRunner::Outcome::Crashed
+                             << int(SIGSEGV);
+    QTest::newRow("SIGABRT") << QByteArray("kill -ABRT $$\n") << ProcessRunner::Outcome::Crashed
+                             << int(SIGABRT);
+    // Signals the watchdog itself shrugs off, sent to the converter by someone else.
+    QTest::newRow("SIGTERM") << QByteArray("kill -TERM $$\n") << ProcessRunner::Outcome::Crashed
+                             << int(SIGTERM);
+    QTest::newRow("SIGUSR1") << QByteArray("kill -USR1 $$\n") << ProcessRunner::Outcome::Crashed
+                             << int(SIGUSR1);
+    QTest::newRow("SIGKILL") << QByteArray("kill -KILL $$\n") << ProcessRunner::Outcome::Crashed
+                             << int(SIGKILL);
+  }
+
   void exitStatusAndCrashAreTold() {
+    QFETCH(QByteArray, body);
+    QFETCH(ProcessRunner::Outcome, outcome);
+    QFETCH(int, code);
     ProcessRunner runner(CodePage::Utf8(), nullptr);
-    RunToEnd(runner, Quoted(Script(QStringLiteral("fail"), "exit 3\n")));
-    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
-    QCOMPARE(runner.LastExitCode(), 3);
-    QVERIFY(!runner.LastSucceeded());
-    RunToEnd(runner, Quoted(Script(QStringLiteral("crash"), "kill -SEGV $$\n")));
-    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Crashed);
-    QVERIFY(!runner.LastSucceeded());
+    RunToEnd(runner, Quoted(Script(QStringLiteral("ends"), body)));
+    QCOMPARE(runner.LastOutcome(), outcome);
+    QCOMPARE(runner.LastExitCode(), code);
+    QCOMPARE(runner.LastSucceeded(), outcome == ProcessRunner::Outcome::Exited && code == 0);
+  }
+
+  // The same at the level of QProcess, which the runner reads.
+  void aCrashIsACrashExitWithItsSignal() {
+    QProcess process;
+    QVERIFY(PrepareProcess(process, Quoted(Script(QStringLiteral("segv"), "kill -SEGV $$\n")),
+                           CodePage::Utf8(), {})
+                .isEmpty());
+    process.start();
+    QVERIFY2(process.waitForFinished(20000), qPrintable(process.errorString()));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), int(SIGSEGV));
   }
 
   void runsAtIdlePriority() {
@@ -221,35 +304,84 @@ private slots:
     QCOMPARE(texts.front(), std::string("started"));
   }
 
-  // Each converter prints its own pid and the pid of what it started, then runs on.
-  void abortEndsTheConverterAndAllItStarted_data() {
+  // Converters that start processes which keep running, each process announcing itself in
+  // a line "pid N": how many lines each tree prints.
+  static void Trees() {
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("child") << QByteArray("sleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n");
-    QTest::newRow("deaf to TERM") << QByteArray(
-        "trap '' TERM\nsleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n");
-    QTest::newRow("orphaned grandchild")
-        << QByteArray("(sleep 300 & printf '%s %s\\n' $$ $!)\nexec sleep 300\n");
+    QTest::addColumn<int>("count");
+    QTest::newRow("child") << QByteArray("sleep 300 &\necho \"pid $!\"\necho \"pid $$\"\nwait\n")
+                           << 2;
+    QTest::newRow("deaf to TERM")
+        << QByteArray("trap '' TERM\nsleep 300 &\necho \"pid $!\"\necho \"pid $$\"\nwait\n") << 2;
+    QTest::newRow("grandchild") << QByteArray(
+                                       "sh -c 'sleep 300 & echo \"pid $!\"; echo \"pid $$\"; wait' "
+                                       "&\necho \"pid $$\"\nwait\n")
+                                << 3;
+    // Its parent gone at once, the grandchild is nobody's child in the converter's tree.
+    QTest::newRow("double fork")
+        << QByteArray("(sleep 300 & echo \"pid $!\")\necho \"pid $$\"\nexec sleep 300\n") << 2;
+    // Out of the converter's process group, the signal to the group misses it.
+    QTest::newRow("new session")
+        << QByteArray("setsid sh -c 'echo \"pid $$\"; exec sleep 300' &\necho \"pid $$\"\nwait\n")
+        << 2;
+    // A daemon: a new session, and its parent gone.
+    QTest::newRow("daemon")
+        << QByteArray(
+               "setsid sh -c 'sleep 300 & echo \"pid $!\"'\necho \"pid $$\"\nexec sleep 300\n")
+        << 2;
   }
+
+  void abortEndsTheConverterAndAllItStarted_data() { Trees(); }
 
   void abortEndsTheConverterAndAllItStarted() {
     QFETCH(QByteArray, body);
+    QFETCH(int, count);
     std::vector<qint64> pids;
     const KillLeftovers leftovers{pids};
     ProcessRunner runner(CodePage::Utf8(), nullptr);
-    connect(&runner, &ProcessRunner::Read, this, [&](const OutputDelivery& d) {
-      if (pids.empty()) pids = Pids(d.text);
-    });
+    connect(&runner, &ProcessRunner::Read, this,
+            [&](const OutputDelivery& d) { NotePid(d.text, pids); });
     QSignalSpy ready(&runner, &ProcessRunner::ready);
     runner.SetCommandLine(Quoted(Script(QString::fromUtf8(QTest::currentDataTag()), body)));
     runner.Run();
-    QTRY_COMPARE(pids.size(), std::size_t{2});
+    QTRY_COMPARE_WITH_TIMEOUT(pids.size(), std::size_t(count), 20000);
     for (const qint64 pid : pids) QVERIFY(Alive(pid));
     runner.Terminate();
     QCOMPARE(runner.State(), ProcessRunner::ProcessState::psWaiting);
-    QTRY_COMPARE(ready.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
     QCOMPARE(runner.State(), ProcessRunner::ProcessState::psReady);
     QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Killed);
-    for (const qint64 pid : pids) QTRY_VERIFY2(!Alive(pid), QByteArray::number(pid));
+    // The runner is ready only once nothing of the tree is left.
+    for (const qint64 pid : pids) QVERIFY2(!Alive(pid), QByteArray::number(pid));
+  }
+
+  // A converter that ends while what it started runs on: the rest of its tree ends with it,
+  // and its status is told all the same.
+  void whatTheConverterLeftEndsWithIt_data() { Trees(); }
+
+  void whatTheConverterLeftEndsWithIt() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    std::vector<qint64> pids;
+    const KillLeftovers leftovers{pids};
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    connect(&runner, &ProcessRunner::Read, this,
+            [&](const OutputDelivery& d) { NotePid(d.text, pids); });
+    QSignalSpy ready(&runner, &ProcessRunner::ready);
+    // The converter's own process ends with status 6 once its tree is all there.
+    const QByteArray ending =
+        "exec sh -c 'while [ ! -e \"$0\" ]; do sleep 0.1; done; exit 6' \"$0.end\"\n";
+    QByteArray converter = body;
+    converter.replace("\nwait\n", "\n" + ending).replace("exec sleep 300\n", ending);
+    const QString script = Script(QStringLiteral("ends-") + QTest::currentDataTag(), converter);
+    runner.SetCommandLine(Quoted(script));
+    runner.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(pids.size(), std::size_t(count), 20000);
+    QFile(script + QStringLiteral(".end")).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
+    QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Exited);
+    QCOMPARE(runner.LastExitCode(), 6);
+    for (const qint64 pid : pids) QVERIFY2(!Alive(pid), QByteArray::number(pid));
   }
 
   void destroyingTheRunnerEndsTheConverterAndAllItStarted() {
@@ -257,32 +389,50 @@ private slots:
     const KillLeftovers leftovers{pids};
     {
       ProcessRunner runner(CodePage::Utf8(), nullptr);
-      connect(&runner, &ProcessRunner::Read, this, [&](const OutputDelivery& d) {
-        if (pids.empty()) pids = Pids(d.text);
-      });
-      runner.SetCommandLine(
-          Quoted(Script(QStringLiteral("left"), "sleep 300 &\nprintf '%s %s\\n' $$ $!\nwait\n")));
+      connect(&runner, &ProcessRunner::Read, this,
+              [&](const OutputDelivery& d) { NotePid(d.text, pids); });
+      runner.SetCommandLine(Quoted(
+          Script(QStringLiteral("left"),
+                 "setsid sh -c 'echo \"pid $$\"; exec sleep 300' &\necho \"pid $$\"\nwait\n")));
       runner.Run();
-      QTRY_COMPARE(pids.size(), std::size_t{2});
+      QTRY_COMPARE_WITH_TIMEOUT(pids.size(), std::size_t{2}, 20000);
     }
     for (const qint64 pid : pids) QTRY_VERIFY2(!Alive(pid), QByteArray::number(pid));
   }
 
-  void theConverterDiesWithItsParentEvenKilledOutright() {
-    std::vector<qint64> pids;
-    const KillLeftovers leftovers{pids};
-    QProcess host;
-    host.start(QStringLiteral(MORVEX_RUNNER_HOST),
-               {QString::fromStdString(Quoted(
-                   Script(QStringLiteral("orphan"), "printf '%s\\n' $$\nexec sleep 300\n")))});
-    QVERIFY2(host.waitForStarted(), qPrintable(host.errorString()));
-    QTRY_VERIFY(host.canReadLine());
-    pids = Pids(host.readLine().trimmed().toStdString());
-    QCOMPARE(pids.size(), std::size_t{1});
-    QVERIFY(Alive(pids.front()));
-    kill(static_cast<pid_t>(host.processId()), SIGKILL);
-    QVERIFY(host.waitForFinished());
-    QTRY_VERIFY(!Alive(pids.front()));
+  // Killed outright, we leave the converter's whole tree to its watchdog, which ends it.
+  void theTreeDiesWithUsEvenKilledOutright_data() {
+    Trees();
+    QTest::newRow("converter alone") << QByteArray("echo \"pid $$\"\nexec sleep 300\n") << 1;
+  }
+
+  void theTreeDiesWithUsEvenKilledOutright() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    KillHostAndExpectTheTreeGone(
+        Quoted(Script(QStringLiteral("orphan-") + QTest::currentDataTag(), body)), count);
+  }
+
+  // A setuid program loses the parent-death signal when it starts; the watchdog, which never
+  // starts another program, still ends it. Handing a program to another user takes root.
+  void aSetuidConverterDiesWithUsToo() {
+    if (geteuid() != 0) QSKIP("only root can make a program another user's");
+    const ScratchFolder scratch;
+    const std::filesystem::path sleeper = scratch.Path() / "sleep-as-nobody";
+    std::filesystem::copy_file("/bin/sleep", sleeper);
+    constexpr uid_t kNobody = 65534;
+    QVERIFY(chown(sleeper.c_str(), kNobody, kNobody) == 0);
+    QVERIFY(chmod(sleeper.c_str(), 04755) == 0);
+    QVERIFY(chmod(scratch.Path().c_str(), 0755) == 0);
+    const QByteArray body = "echo \"pid $$\"\nexec '" + QByteArray(sleeper.c_str()) + "' 300\n";
+    KillHostAndExpectTheTreeGone(Quoted(Script(QStringLiteral("setuid"), body)), 1,
+                                 [this](qint64 pid) {
+                                   QTRY_COMPARE(ProcessName(pid), QByteArray("sleep-as-nobody"));
+                                   not_the_case_ = EffectiveUser(pid) != kNobody;
+                                 });
+    // Only a program that really runs as another user shows the case; one on a file system
+    // mounted nosuid does not.
+    if (not_the_case_) QSKIP("setuid programs do not change user here");
   }
 
   // A converter that reads its standard input to the end (ffmpeg given "-") must find it

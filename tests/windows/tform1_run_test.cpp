@@ -14,6 +14,13 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +40,73 @@
 #include "tests/support/scratch_folder.h"
 
 using namespace morvex;
+
+namespace {
+
+// What the code under test writes on standard error while this exists, kept in `path`.
+class CapturedStandardError {
+public:
+  explicit CapturedStandardError(const QString& path) : path_(path) {
+    std::fflush(stderr);
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr) return;
+    saved_ = Duplicate(Fileno(stderr));
+    Duplicate2(Fileno(file), Fileno(stderr));
+    std::fclose(file);
+  }
+  ~CapturedStandardError() { Restore(); }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+  // Ends the capture and returns what was written.
+  QByteArray Text() {
+    Restore();
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+private:
+#ifdef _WIN32
+  static int Fileno(FILE* file) {
+    return _fileno(file);
+  }
+  static int Duplicate(int fd) {
+    return _dup(fd);
+  }
+  static void Duplicate2(int from, int to) {
+    _dup2(from, to);
+  }
+  static void Close(int fd) {
+    _close(fd);
+  }
+#else
+  static int Fileno(FILE* file) {
+    return fileno(file);
+  }
+  static int Duplicate(int fd) {
+    return dup(fd);
+  }
+  static void Duplicate2(int from, int to) {
+    dup2(from, to);
+  }
+  static void Close(int fd) {
+    close(fd);
+  }
+#endif
+
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    Duplicate2(saved_, Fileno(stderr));
+    Close(saved_);
+    saved_ = -1;
+  }
+
+  QString path_;
+  int saved_ = -1;
+};
+
+}  // namespace
 
 class TForm1RunTest : public QObject {
   Q_OBJECT
@@ -503,6 +577,48 @@ private slots:
       form->FormActivate();
       QCOMPARE(form->ExitCode(), 1);
     }
+  }
+
+  // A converter that crashes after an ordinary line is told as crashed, with its signal or
+  // exception code, in its row's log and in the unattended report, which names the file
+  // once even when the converter's own message begins with it.
+  void crashesAndFailuresAreToldAsTheyAre() {
+#ifdef _WIN32
+    const QString crashed =
+        QStringLiteral("変換プログラムが異常終了しました (例外コード 0xC0000005)");
+#else
+    const QString crashed =
+        QStringLiteral("変換プログラムが異常終了しました (シグナル 11: SIGSEGV)");
+#endif
+    auto form = MakeForm({"/v/segv.avi", "/v/bad.avi", "/v/silent.avi", "/v/good.avi"});
+    form->AddCommandLineFiles();
+    CapturedStandardError captured(Path(QStringLiteral("stderr.txt")));
+    form->FormActivate();
+    const QString report = QString::fromUtf8(captured.Text());
+    QCOMPARE(Calls().size(), 4);
+    QCOMPARE(form->ExitCode(), 1);
+
+    const auto native = [](const char* path) {
+      return QDir::toNativeSeparators(QString::fromUtf8(path));
+    };
+    const QString reasons[] = {crashed, QStringLiteral("Invalid data found when processing input"),
+                               QStringLiteral("出力ファイルがありません")};
+    const char* paths[] = {"/v/segv.avi", "/v/bad.avi", "/v/silent.avi"};
+    for (int row = 0; row < 3; ++row) {
+      QFile log(QString::fromStdString(form->RowLog(row).string()));
+      QVERIFY2(log.open(QIODevice::ReadOnly), paths[row]);
+      const QString text = QString::fromUtf8(log.readAll());
+      // The log keeps what the converter said, the path and all.
+      const QString logged =
+          row == 1 ? native(paths[row]) + QStringLiteral(": ") + reasons[row] : reasons[row];
+      QVERIFY2(text.endsWith(QStringLiteral(": 失敗: %1\n").arg(logged)), qPrintable(text));
+      const QString line = QStringLiteral(": %1: %2\n").arg(native(paths[row]), reasons[row]);
+      QVERIFY2(report.contains(line), qPrintable(report));
+    }
+    QVERIFY2(!report.contains(QStringLiteral("encoder")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Duration")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("good.avi")), qPrintable(report));
+    QCOMPARE(report.count(u'\n'), 3);
   }
 
   // The run command pressed again while converting, and between two rows while another
