@@ -277,7 +277,8 @@ case $case_name in
     # program at once.
     command -v dbus-daemon >/dev/null || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
     make_clip "$inputs/clip.avi"
-    make_clip "$inputs/second.avi"
+    "$runnable/ffmpeg" -nostdin -v error -f lavfi -i testsrc=size=640x480:rate=25 -t 60 \
+      -f avi -y "$inputs/long.avi" || fail "ffmpeg could not make the long clip"
     printf '<busconfig><listen>unix:path=%s</listen><auth>EXTERNAL</auth><policy context="default"><allow own="*"/><allow send_destination="*"/></policy></busconfig>\n' \
       "$work/bus" >"$work/bus.conf"
     dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=1 \
@@ -303,9 +304,10 @@ case $case_name in
     printf '[morvex]\r\nDir=%s\r\n' "$home" >"$app/morvex.ini"
     (cd "$work" && exec env HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
       XDG_RUNTIME_DIR=$work/runtime DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus \
-      "$app/morvex" "$inputs/second.avi" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr" &
+      "$app/morvex" "$inputs/long.avi" "$inputs/clip.avi") >"$work/stdout" 2>"$work/stderr" &
     morvex=$!
-    sleep 2.5
+    for _ in $(seq 200); do pgrep -f -- "-i $inputs/long.avi" >/dev/null && break; sleep 0.05; done
+    pgrep -f -- "-i $inputs/long.avi" >/dev/null || fail "the long conversion never started"
     kill -TERM $morvex
     signalled=$(date +%s%N)
     for _ in $(seq 50); do kill -0 $morvex 2>/dev/null || break; sleep 0.1; done
