@@ -162,7 +162,8 @@ void TForm4::Tick() {
   }
   JvGradientProgressBar1->setValue(moment.bar);
   Label3->setText(QString::asprintf("%i", moment.secondsLeft));
-  // Due before anyone hears of this step: whoever does may answer, which stops it again.
+  // The next step is set before this one is told: whoever hears of it may end the countdown,
+  // which stops the timer again.
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(UntilNextTick(elapsed, tick_));
   timer_->start(std::max(wait, std::chrono::milliseconds(1)));
   emit ticked(moment.tick);
