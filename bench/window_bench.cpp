@@ -465,7 +465,9 @@ int Intake(const QString& converter, const std::string& mode, std::int64_t amoun
   Result("intake_texts", static_cast<double>(texts));
   Result("intake_longest_text", static_cast<double>(longest));
   Result("intake_log_bytes", static_cast<double>(logBytes));
-  Result("intake_log_summary", lastLine == "morvex: 変換しました" ? 1 : 0);
+  const std::string summary =
+      QCoreApplication::applicationName().toStdString() + ": 変換しました";
+  Result("intake_log_summary", lastLine == summary ? 1 : 0);
   return 0;
 }
 

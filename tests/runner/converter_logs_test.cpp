@@ -452,5 +452,27 @@ TEST(LogAsShown, KeepsEveryLineButTheReplacedProgress) {
   for (const auto& c : cases) EXPECT_EQ(LogAsShown(c.bytes), c.shown) << c.bytes;
 }
 
+TEST(WrapLongLines, CutsOnlyLongLinesAndNeverInsideACharacter) {
+  const struct {
+    std::string text;
+    std::size_t max;
+    std::string wrapped;
+  } cases[] = {
+      {"", 3, ""},
+      {"abc\n\nab\n", 3, "abc\n\nab\n"},
+      {"abcd\n", 3, "abc\nd\n"},
+      {"abcdefg", 3, "abc\ndef\ng"},
+      {"abcdef\nxy", 3, "abc\ndef\nxy"},
+      {"表表表\n", 4, "表\n表\n表\n"},
+      {"a表b\n", 3, "a\n表\nb\n"},
+      // A character longer than a line is a line of its own.
+      {"😀x", 2, "😀\nx"},
+      {"x😀", 2, "x\n😀"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrapLongLines(c.text, c.max), c.wrapped) << c.text << " at " << c.max;
+  }
+}
+
 }  // namespace
 }  // namespace morvex
