@@ -443,10 +443,14 @@ int Intake(const QString& converter, const std::string& mode, std::int64_t amoun
   const qint64 logBytes = logs.size() == 1 ? logs.front().size() : -1;
   const std::string lastLine = logs.size() == 1 ? LastLineOf(logs.front().filePath()) : "";
 
-  std::printf("Intake, %s: %lld %s\n", mode.c_str(), static_cast<long long>(amount),
-              lines ? "progress lines ending in a CR alone" : "bytes without any line end");
+  const char* fill = std::getenv("MORVEX_FAKE_FILL");
+  std::printf("Intake, %s: %lld %s%s%s\n", mode.c_str(), static_cast<long long>(amount),
+              lines ? "progress lines ending in a CR alone" : "bytes without any line end",
+              lines || fill == nullptr || *fill == '\0' ? "" : ", fill: ",
+              lines || fill == nullptr ? "" : fill);
   std::printf("  run                         %8.3f s\n", seconds);
-  std::printf("  processor time, morvex      %8.3f s     (target < 1 s for 32 MB)\n", ownCpu);
+  std::printf("  processor time, morvex      %8.3f s%s\n", ownCpu,
+              lines ? "" : "     (target < 1 s for 32 MB)");
   std::printf("  processor time, converter   %8.3f s\n", childCpu);
   std::printf("  resident before the run     %8.1f MB (MB = 2^20 bytes here)\n",
               Mb(before.residentKb));
@@ -465,8 +469,7 @@ int Intake(const QString& converter, const std::string& mode, std::int64_t amoun
   Result("intake_texts", static_cast<double>(texts));
   Result("intake_longest_text", static_cast<double>(longest));
   Result("intake_log_bytes", static_cast<double>(logBytes));
-  const std::string summary =
-      QCoreApplication::applicationName().toStdString() + ": 変換しました";
+  const std::string summary = QCoreApplication::applicationName().toStdString() + ": 変換しました";
   Result("intake_log_summary", lastLine == summary ? 1 : 0);
   return 0;
 }
