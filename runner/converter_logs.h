@@ -16,10 +16,11 @@ class LogFile;
 // The folder keeps the logs of this many runs, the ones made last.
 inline constexpr int kKeptLogRuns = 50;
 
-// A row's log grows no larger than this, however much its converter writes (unless its
-// command line and its last line alone were larger): the beginning of the output is
-// written as it arrives, up to half of it; then the latest output is held back, about the
-// other half, and written when the row ends, after a line telling how much was left out.
+// A row's log grows no larger than this, however much its converter writes (unless the
+// command line and the line telling how the row ended are that large themselves). The
+// output is written as it arrives up to half of this; then only its latest bytes are held,
+// as many again, and written when the row ends, after a line telling how many bytes were
+// left out between the two.
 inline constexpr std::uintmax_t kMaxRowLogBytes = 8U << 20U;
 
 // The converter's output of every row of a run, each in a file of its own in the log
