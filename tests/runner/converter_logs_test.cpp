@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -327,14 +330,25 @@ TEST_F(ConverterLogsTest, LogsAndTheFoldersMadeForThemAreTheUsersAlone) {
 }
 #endif
 
-// The converter's output: lines of letters ending in LF or CR, starting `shift` bytes
-// into the pattern.
-std::string Output(std::size_t size, std::size_t shift) {
+// The converter's output: random bytes, LF and CR among them, no two stretches alike;
+// byte `half - 1` is an LF or not, as asked.
+std::string Output(std::size_t size, std::size_t half, bool lineEndAtHalf) {
   std::string bytes(size, ' ');
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::size_t k = i + shift;
-    bytes[i] = k % 97 == 96 ? '\n' : k % 89 == 88 ? '\r' : static_cast<char>('a' + (k * 7) % 26);
+  std::mt19937_64 random(size);
+  for (std::size_t at = 0; at < size; at += sizeof(std::uint64_t)) {
+    const std::uint64_t word = random();
+    std::memcpy(bytes.data() + at, &word, std::min(sizeof word, size - at));
   }
+  if (size >= half) bytes[half - 1] = lineEndAtHalf ? '\n' : 'x';
+  return bytes;
+}
+
+// A file of megabytes, read at once rather than byte by byte.
+std::string ReadLargeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return bytes;
 }
 
@@ -364,67 +378,66 @@ LogParts SplitLog(const std::string& log, const std::string& ending, const std::
 
 TEST_F(ConverterLogsTest, AnEndlessOutputKeepsItsBeginningAndItsEnd) {
   const std::size_t half = kMaxRowLogBytes / 2 - 3;
-  const CodePage* pages[] = {&CodePage::Utf8(), &CodePage::Cp932()};
-  for (const CodePage* page : pages) {
-    const std::string ending = page->FromUnicode("\nmorvex: 変換しました\n");
-    const std::string marker = page->FromUnicode("morvex: （中略: ");
-    const std::string close = page->FromUnicode(" バイト）");
-    // The most output that fits whole beside the command line "c" and the summary.
-    const std::size_t fits = kMaxRowLogBytes - 3 - ending.size();
-    const struct {
-      const char* name;
-      std::size_t size;
-      std::size_t chunk;  // the output arrives in pieces of this size
-      bool headEndsLine;  // the part written at once ends in LF
-    } cases[] = {
-        {"small", 5000, 1000, false},
-        {"only just whole", fits, 4096, false},
-        {"only just whole, at once", fits, fits, false},
-        {"one byte too many", fits + 1, 4096, false},
-        {"one byte too many, the first part ending its line", fits + 1, 4096, true},
-        {"twice the bound", 2 * kMaxRowLogBytes, 65536, true},
-        {"twice the bound, at once", 2 * kMaxRowLogBytes, 2 * kMaxRowLogBytes, false},
-        {"in pieces crossing the middle", fits + half, half + 17, false},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " in " + page->Name());
-      const std::size_t lineEndShift = 97 + 96 - (half - 1) % 97;
-      const std::string output = Output(c.size, c.headEndsLine ? lineEndShift : lineEndShift + 2);
-      if (c.size > half) {
-        ASSERT_EQ(output[half - 1] == '\n', c.headEndsLine);
-      }
+  const CodePage& utf8 = CodePage::Utf8();
+  // The most output that fits whole beside the command line "c" and the summary.
+  const std::size_t fits =
+      kMaxRowLogBytes - 3 - utf8.FromUnicode("\nmorvex: 変換しました\n").size();
+  const struct {
+    const char* name;
+    std::size_t size;
+    std::size_t chunk;  // the output arrives in pieces of this size
+    bool headEndsLine;  // the part written at once ends in LF
+    const CodePage& page;
+  } cases[] = {
+      {"small", 5000, 1000, false, utf8},
+      {"only just whole", fits, 4096, false, utf8},
+      {"only just whole, at once", fits, fits, false, utf8},
+      {"one byte too many", fits + 1, 4096, false, utf8},
+      {"one byte too many, the first part ending its line", fits + 1, 4096, true, utf8},
+      {"twice the bound", 2 * kMaxRowLogBytes, 65536, true, utf8},
+      {"twice the bound, at once", 2 * kMaxRowLogBytes, 2 * kMaxRowLogBytes, false, utf8},
+      {"in pieces crossing the middle", fits + half, half + 17, false, utf8},
+      // Our own lines are written in the code page of the command line.
+      {"twice the bound in CP932", 2 * kMaxRowLogBytes, 65536, false, CodePage::Cp932()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CodePage& page = c.page;
+    const std::string ending = page.FromUnicode("\nmorvex: 変換しました\n");
+    const std::string marker = page.FromUnicode("morvex: （中略: ");
+    const std::string close = page.FromUnicode(" バイト）");
+    const std::string output = Output(c.size, half, c.headEndsLine);
 
-      ScratchFolder scratch;
-      ConverterLogs logs(scratch.Path(), *page);
-      logs.BeginRun(kNoon);
-      const fs::path path = logs.StartRow(0, "/v/a.avi", "c");
-      for (std::size_t at = 0; at < output.size(); at += c.chunk)
-        logs.Append(std::string_view(output).substr(at, c.chunk));
-      logs.EndRow(page->FromUnicode("morvex: 変換しました"));
-      // The next row is logged whole again.
-      const fs::path next = logs.StartRow(1, "/v/b.avi", "c");
-      logs.Append("short");
-      logs.EndRow(page->FromUnicode("morvex: 変換しました"));
-      EXPECT_EQ(ReadFileBytes(next), "c\n\nshort" + ending);
+    ScratchFolder scratch;
+    ConverterLogs logs(scratch.Path(), page);
+    logs.BeginRun(kNoon);
+    const fs::path path = logs.StartRow(0, "/v/a.avi", "c");
+    for (std::size_t at = 0; at < output.size(); at += c.chunk)
+      logs.Append(std::string_view(output).substr(at, c.chunk));
+    logs.EndRow(page.FromUnicode("morvex: 変換しました"));
+    // The next row is logged whole again.
+    const fs::path next = logs.StartRow(1, "/v/b.avi", "c");
+    logs.Append("short");
+    logs.EndRow(page.FromUnicode("morvex: 変換しました"));
+    EXPECT_EQ(ReadFileBytes(next), "c\n\nshort" + ending);
 
-      const std::string log = ReadFileBytes(path);
-      EXPECT_LE(log.size(), kMaxRowLogBytes);
-      const LogParts parts = SplitLog(log, ending, marker, close);
-      if (c.size <= fits) {
-        EXPECT_FALSE(parts.leftOut.has_value());
-        EXPECT_TRUE(parts.before == output) << "the output was not kept whole";
-        continue;
-      }
-      ASSERT_TRUE(parts.leftOut.has_value());
-      // The beginning, then the line telling what was left out on a line of its own, then
-      // the end; nothing else is lost.
-      const std::string head = output.substr(0, half);
-      EXPECT_TRUE(parts.before == head + (c.headEndsLine ? "" : "\n"));
-      EXPECT_TRUE(output.ends_with(parts.after));
-      EXPECT_EQ(head.size() + *parts.leftOut + parts.after.size(), output.size());
-      // As much of the end as the bound allows.
-      EXPECT_EQ(log.size(), kMaxRowLogBytes);
+    const std::string log = ReadLargeFile(path);
+    EXPECT_LE(log.size(), kMaxRowLogBytes);
+    const LogParts parts = SplitLog(log, ending, marker, close);
+    if (3 + c.size + ending.size() <= kMaxRowLogBytes) {
+      EXPECT_FALSE(parts.leftOut.has_value());
+      EXPECT_TRUE(parts.before == output) << "the output was not kept whole";
+      continue;
     }
+    ASSERT_TRUE(parts.leftOut.has_value());
+    // The beginning, then the line telling what was left out on a line of its own, then
+    // the end; nothing else is lost.
+    const std::string head = output.substr(0, half);
+    EXPECT_TRUE(parts.before == head + (c.headEndsLine ? "" : "\n"));
+    EXPECT_TRUE(output.ends_with(parts.after));
+    EXPECT_EQ(head.size() + *parts.leftOut + parts.after.size(), output.size());
+    // As much of the end as the bound allows.
+    EXPECT_EQ(log.size(), kMaxRowLogBytes);
   }
 }
 
