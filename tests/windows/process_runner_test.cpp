@@ -323,8 +323,7 @@ private slots:
   void aFloodWithoutLineEndsArrivesWholeInLinesOfTheBound() {
     ProcessRunner runner(CodePage::Utf8(), nullptr);
     const auto delivered = RunToEnd(
-        runner,
-        Quoted(Script(QStringLiteral("flood"), "head -c 300000 /dev/zero | tr '\\0' x\n")));
+        runner, Quoted(Script(QStringLiteral("flood"), "head -c 300000 /dev/zero | tr '\\0' x\n")));
     // The last state of each line, in order, is the whole output.
     std::string whole;
     std::string line;
