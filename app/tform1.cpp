@@ -109,7 +109,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
           environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
           environment.awake, environment.taskbar)),
       clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
-      logs_(std::make_unique<ConverterLogs>(environment.logFolder)) {
+      logs_(std::make_unique<ConverterLogs>(environment.logFolder, code_page_)) {
   power_ = environment.power;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

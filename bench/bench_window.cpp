@@ -22,7 +22,7 @@ BenchWindow::BenchWindow(const QString& converter, const QString& presetFile) {
 
   const std::string exePath = folder_.filePath(QStringLiteral("morvex")).toStdString();
   settings_ = LoadProgramSettings(exePath);
-  form_ = MakeProgramWindow(exePath, {}, dialogs_, *settings_);
+  form_ = MakeProgramWindow(exePath, {}, dialogs_, *settings_, logFolder().toStdString());
   // Outputs, were any written, stay in the temporary folder.
   form_->JvDirectoryEdit1->setText(folder_.filePath(QStringLiteral("out")));
 }
@@ -35,13 +35,15 @@ std::unique_ptr<IniFileStorage> LoadProgramSettings(const std::string& exePath) 
 
 std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
                                           const std::vector<std::string>& arguments,
-                                          UserDialogs& dialogs, IniFileStorage& settings) {
+                                          UserDialogs& dialogs, IniFileStorage& settings,
+                                          const std::filesystem::path& logFolder) {
   MainWindowEnvironment environment;
   environment.settings = &settings;
   environment.exePath = exePath;
   environment.arguments = arguments;
   environment.codePage = &CodePage::System();
   environment.dialogs = &dialogs;
+  environment.logFolder = logFolder;
   return std::make_unique<TForm1>(environment);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace morvex::bench {
 
 // A main window as the program builds it, living in a folder of its own: the presets the
-// program ships and, as its converter, whatever program the bench names.
+// program ships, as its converter whatever program the bench names, and its converter logs
+// in the folder's "logs".
 class BenchWindow {
 public:
   // Throws std::runtime_error when the folder cannot be laid out.
@@ -23,6 +25,7 @@ public:
   TForm1& form() { return *form_; }
   QuietDialogs& dialogs() { return dialogs_; }
   QString folder() const { return folder_.path(); }
+  QString logFolder() const { return folder_.filePath(QStringLiteral("logs")); }
 
 private:
   QTemporaryDir folder_;
@@ -36,10 +39,12 @@ private:
 std::unique_ptr<IniFileStorage> LoadProgramSettings(const std::string& exePath);
 
 // Main window built for the executable at `exePath` with these arguments, just as the
-// program's start-up builds it. It uses `settings` up to its destruction.
+// program's start-up builds it, logging into `logFolder` (nothing when empty). It uses
+// `settings` up to its destruction.
 std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
                                           const std::vector<std::string>& arguments,
-                                          UserDialogs& dialogs, IniFileStorage& settings);
+                                          UserDialogs& dialogs, IniFileStorage& settings,
+                                          const std::filesystem::path& logFolder = {});
 
 // Lets queued events run for `ms` milliseconds.
 void Settle(int ms);

@@ -7,6 +7,16 @@
 //                                CR with a log line ending in LF now and then, as fast as
 //                                it can, until MORVEX_FAKE_BYTES bytes are written
 //                                (default 100,000,000)
+//   MORVEX_FAKE_CONVERTER=unbroken
+//                                the banner, a duration line, then MORVEX_FAKE_BYTES bytes
+//                                (default 32,000,000) without any CR or LF: the encoder's
+//                                log lines with blanks for their LFs, or with
+//                                MORVEX_FAKE_FILL=progress progress lines with blanks for
+//                                their CRs, or with MORVEX_FAKE_FILL=blanks blanks alone
+//   MORVEX_FAKE_CONVERTER=crlines
+//                                the banner, a duration line, then MORVEX_FAKE_LINES
+//                                progress lines (default 1,000,000) each ending in a CR
+//                                alone, and no line end after the last
 //   MORVEX_FAKE_CONVERTER=quick  (or unset) the banner, a duration line, a few progress
 //                                lines and a closing log line: a file converted at once
 
@@ -23,6 +33,8 @@
 namespace {
 
 constexpr std::size_t kDefaultFloodBytes = 100'000'000;
+constexpr std::size_t kDefaultUnbrokenBytes = 32'000'000;
+constexpr long kDefaultCrLines = 1'000'000;
 constexpr std::size_t kChunkBytes = 256 * 1024;
 // One log line after this many progress lines, as an encoder's statistics would come.
 constexpr int kProgressPerLogLine = 40;
@@ -132,6 +144,62 @@ int Flood(std::size_t total) {
   return 0;
 }
 
+enum class Fill { Text, Progress, Blanks };
+
+// `total` bytes with no line end at all, after the banner: the encoder's log lines, or the
+// progress lines, with their line ends made blanks, or blanks alone.
+int Unbroken(std::size_t total, Fill fill) {
+  if (!WriteAll(kBanner.data(), kBanner.size())) return 1;
+  std::string chunk;
+  chunk.reserve(kChunkBytes + 256);
+  std::size_t sent = 0;
+  long frame = 0;
+  ProgressLine progress;
+  while (sent < total) {
+    if (fill == Fill::Blanks) {
+      chunk.assign(kChunkBytes, ' ');
+    } else {
+      chunk.clear();
+      while (chunk.size() < kChunkBytes) {
+        ++frame;
+        const double fraction =
+            static_cast<double>(sent + chunk.size()) / static_cast<double>(total);
+        if (fill == Fill::Progress) {
+          chunk.append(progress.For(frame, std::min(fraction, 1.0)));
+        } else {
+          AppendLog(chunk, frame);
+        }
+        chunk.back() = ' ';
+      }
+    }
+    const std::size_t size = std::min(chunk.size(), total - sent);
+    if (!WriteAll(chunk.data(), size)) return 1;
+    sent += size;
+  }
+  return 0;
+}
+
+// `lines` progress lines, each ending in a CR alone, after the banner.
+int CrLines(long lines) {
+  std::string chunk;
+  chunk.reserve(kChunkBytes + 256);
+  chunk.append(kBanner);
+  ProgressLine progress;
+  for (long frame = 1; frame <= lines; ++frame) {
+    chunk.append(progress.For(frame, static_cast<double>(frame) / static_cast<double>(lines)));
+    if (chunk.size() >= kChunkBytes || frame == lines) {
+      if (!WriteAll(chunk.data(), chunk.size())) return 1;
+      chunk.clear();
+    }
+  }
+  return 0;
+}
+
+std::size_t SizeFromEnvironment(const char* name, std::size_t fallback) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? fallback : static_cast<std::size_t>(std::strtoull(value, nullptr, 10));
+}
+
 int Quick() {
   std::string text(kBanner);
   ProgressLine progress;
@@ -154,12 +222,18 @@ bool WriteOutput(const char* path) {
 
 int Convert() {
   const char* mode = std::getenv("MORVEX_FAKE_CONVERTER");
-  if (mode != nullptr && std::strcmp(mode, "flood") == 0) {
-    std::size_t total = kDefaultFloodBytes;
-    if (const char* bytes = std::getenv("MORVEX_FAKE_BYTES")) {
-      total = static_cast<std::size_t>(std::strtoull(bytes, nullptr, 10));
-    }
-    return Flood(total);
+  const std::string_view chosen = mode == nullptr ? "" : mode;
+  if (chosen == "flood") return Flood(SizeFromEnvironment("MORVEX_FAKE_BYTES", kDefaultFloodBytes));
+  if (chosen == "unbroken") {
+    const char* fill = std::getenv("MORVEX_FAKE_FILL");
+    const std::string_view chosenFill = fill == nullptr ? "" : fill;
+    return Unbroken(SizeFromEnvironment("MORVEX_FAKE_BYTES", kDefaultUnbrokenBytes),
+                    chosenFill == "blanks"     ? Fill::Blanks
+                    : chosenFill == "progress" ? Fill::Progress
+                                               : Fill::Text);
+  }
+  if (chosen == "crlines") {
+    return CrLines(static_cast<long>(SizeFromEnvironment("MORVEX_FAKE_LINES", kDefaultCrLines)));
   }
   return Quick();
 }

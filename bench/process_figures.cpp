@@ -37,6 +37,13 @@ MemoryFigures ReadMemoryFigures() {
   return figures;
 }
 
+bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
 double OwnCpuSeconds() {
   return CpuSeconds(RUSAGE_SELF);
 }

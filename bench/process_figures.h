@@ -12,6 +12,10 @@ struct MemoryFigures {
 
 MemoryFigures ReadMemoryFigures();
 
+// Starts peakResidentKb over from the resident memory of now (Linux 4.0 and later); false
+// when the system does not let it.
+bool ResetPeakResident();
+
 // Processor time, user and system together, in seconds: this process, and its children
 // that have ended and been waited for.
 double OwnCpuSeconds();

@@ -11,6 +11,12 @@
 //       FILES listed files (default 10000) run through a converter that ends at once;
 //       ROWS > 0 aborts the run after that many rows (default 0: every row). Reports the
 //       peak resident memory of this process.
+//   morvex_window_bench intake CONVERTER MODE [AMOUNT]
+//       One file through the fake converter in MODE: "unbroken" (AMOUNT bytes, default
+//       32,000,000, without any line end) or "crlines" (AMOUNT progress lines, default
+//       1,000,000, each ending in a CR alone). Reports the processor time of this process
+//       and its peak resident memory during the run, the longest text the window was given,
+//       and the size and the last line of the row's log.
 //
 // Results are printed for people, and once more as "RESULT name=value" lines for scripts.
 // The converter is expected to be bench's fake: its mode goes to it through the environment.
@@ -18,6 +24,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
@@ -379,11 +386,100 @@ int Memory(const QString& converter, int files, int rows) {
   return 0;
 }
 
+// The last line of the file at `path`, without its line end.
+std::string LastLineOf(const QString& path) {
+  std::ifstream file(path.toStdString(), std::ios::binary | std::ios::ate);
+  const std::streamoff size = file.tellg();
+  const std::streamoff from = std::max<std::streamoff>(0, size - 4096);
+  file.seekg(from);
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  while (!tail.empty() && tail.back() == '\n') tail.pop_back();
+  const std::size_t start = tail.rfind('\n');
+  return start == std::string::npos ? tail : tail.substr(start + 1);
+}
+
+int Intake(const QString& converter, const std::string& mode, std::int64_t amount) {
+  BenchWindow window(converter, PresetFile());
+  TForm1& form = window.form();
+  form.AddFiles({window.folder() + QStringLiteral("/input.mp4")});
+  form.show();
+  Settle(kSettleMs);
+
+  const bool lines = mode == "crlines";
+  qputenv("MORVEX_FAKE_CONVERTER", QByteArray::fromStdString(mode));
+  qputenv(lines ? "MORVEX_FAKE_LINES" : "MORVEX_FAKE_BYTES",
+          QByteArray::number(static_cast<qlonglong>(amount)));
+  std::int64_t texts = 0;
+  std::size_t longest = 0;
+  QObject::connect(form.JvCreateProcess1, &ProcessRunner::Read,
+                   [&](const OutputDelivery& delivery) {
+                     ++texts;
+                     longest = std::max(longest, delivery.text.size());
+                   });
+
+  const MemoryFigures before = ReadMemoryFigures();
+  const bool peakReset = ResetPeakResident();
+  double ownCpu = 0;
+  double childCpu = 0;
+  const double seconds = TimedRun(
+      form,
+      [&] {
+        ownCpu = OwnCpuSeconds();
+        childCpu = ChildrenCpuSeconds();
+      },
+      [&] {
+        ownCpu = OwnCpuSeconds() - ownCpu;
+        childCpu = ChildrenCpuSeconds() - childCpu;
+      });
+  const MemoryFigures after = ReadMemoryFigures();
+
+  if (texts == 0) {
+    std::fprintf(stderr, "morvex_window_bench: the converter was not run: \"%s\"\n",
+                 window.dialogs().lastMessage.toUtf8().constData());
+    return 1;
+  }
+  const QFileInfoList logs = QDir(window.logFolder()).entryInfoList(QDir::Files);
+  const qint64 logBytes = logs.size() == 1 ? logs.front().size() : -1;
+  const std::string lastLine = logs.size() == 1 ? LastLineOf(logs.front().filePath()) : "";
+
+  const char* fill = std::getenv("MORVEX_FAKE_FILL");
+  std::printf("Intake, %s: %lld %s%s%s\n", mode.c_str(), static_cast<long long>(amount),
+              lines ? "progress lines ending in a CR alone" : "bytes without any line end",
+              lines || fill == nullptr || *fill == '\0' ? "" : ", fill: ",
+              lines || fill == nullptr ? "" : fill);
+  std::printf("  run                         %8.3f s\n", seconds);
+  std::printf("  processor time, morvex      %8.3f s%s\n", ownCpu,
+              lines ? "" : "     (target < 1 s for 32 MB)");
+  std::printf("  processor time, converter   %8.3f s\n", childCpu);
+  std::printf("  resident before the run     %8.1f MB (MB = 2^20 bytes here)\n",
+              Mb(before.residentKb));
+  std::printf("  peak resident %-13s %8.1f MB   (target < 60 MB)\n",
+              peakReset ? "during run" : "of process", Mb(after.peakResidentKb));
+  std::printf("  texts delivered             %8lld, the longest %zu bytes\n",
+              static_cast<long long>(texts), longest);
+  std::printf("  the row's log               %8lld bytes, ending \"%s\"\n",
+              static_cast<long long>(logBytes), lastLine.c_str());
+  std::printf("  end of run: message \"%s\"\n", window.dialogs().lastMessage.toUtf8().constData());
+  Result("intake_seconds", seconds);
+  Result("intake_cpu_s", ownCpu);
+  Result("intake_converter_cpu_s", childCpu);
+  Result("intake_resident_before_mb", Mb(before.residentKb));
+  Result("intake_peak_mb", Mb(after.peakResidentKb));
+  Result("intake_texts", static_cast<double>(texts));
+  Result("intake_longest_text", static_cast<double>(longest));
+  Result("intake_log_bytes", static_cast<double>(logBytes));
+  const std::string summary = QCoreApplication::applicationName().toStdString() + ": 変換しました";
+  Result("intake_log_summary", lastLine == summary ? 1 : 0);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: morvex_window_bench commands EXE FILES...\n"
                "       morvex_window_bench flood CONVERTER [BYTES] [RUNS]\n"
-               "       morvex_window_bench memory CONVERTER [FILES] [ROWS]\n");
+               "       morvex_window_bench memory CONVERTER [FILES] [ROWS]\n"
+               "       morvex_window_bench intake CONVERTER unbroken|crlines [AMOUNT]\n");
   return 2;
 }
 
@@ -400,6 +496,11 @@ int main(int argc, char** argv) {
     if (command == "flood")
       return Flood(converter, args.size() > 2 ? std::stoll(args[2]) : kDefaultFloodBytes,
                    args.size() > 3 ? std::stoi(args[3]) : kDefaultFloodRuns);
+    if (command == "intake" && args.size() > 2)
+      return Intake(converter, args[2],
+                    args.size() > 3        ? std::stoll(args[3])
+                    : args[2] == "crlines" ? 1'000'000
+                                           : 32'000'000);
     if (command == "memory")
       return Memory(converter, args.size() > 2 ? std::stoi(args[2]) : kDefaultFiles,
                     args.size() > 3 ? std::stoi(args[3]) : 0);

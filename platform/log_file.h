@@ -12,7 +12,8 @@ namespace morvex {
 // it records.
 class LogFile {
 public:
-  // Creates `path`; null when something has that name already or it cannot be made.
+  // Creates `path`, readable and writable by the user alone on POSIX; null when something
+  // has that name already or it cannot be made.
   static std::unique_ptr<LogFile> CreateNew(const std::filesystem::path& path);
 
   virtual ~LogFile() = default;

@@ -37,8 +37,9 @@ private:
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::CreateNew(const std::filesystem::path& path) {
-  // O_EXCL also refuses a link in the file's place, wherever it points.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  // O_EXCL also refuses a link in the file's place, wherever it points. What a converter
+  // says names the user's files: only the user reads it.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return nullptr;
   return std::make_unique<PosixLogFile>(fd);
 }

@@ -12,4 +12,9 @@ std::filesystem::path DefaultLogFolder();
 // The POSIX rule on given values; null stands for an unset variable.
 std::filesystem::path LogFolderUnder(const char* xdgStateHome, const char* home);
 
+// Makes `folder` and the folders above it that are missing. On POSIX each folder made is
+// the user's alone (0700), as logs of what the user converts are nobody else's business;
+// folders that exist keep their mode. False when `folder` is no folder afterwards.
+bool MakeLogFolder(const std::filesystem::path& folder);
+
 }  // namespace morvex

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <system_error>
 
 #include "platform/log_folder.h"
 
@@ -8,6 +9,12 @@ namespace morvex {
 
 std::filesystem::path LogFolderUnder(const char*, const char*) {
   return {};
+}
+
+bool MakeLogFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && std::filesystem::is_directory(folder, error);
 }
 
 std::filesystem::path DefaultLogFolder() {

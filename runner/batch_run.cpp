@@ -1,7 +1,6 @@
 #include "runner/batch_run.h"
 
 #include "platform/sleep_blocker.h"
-#include "runner/progress_line.h"
 
 namespace morvex {
 
@@ -53,7 +52,7 @@ void BatchRun::StartRow(int row) {
   if (verdicts_.size() <= static_cast<std::size_t>(row)) verdicts_.resize(row + 1);
   verdicts_[row].reset();
   fatal_.Reset();
-  last_line_.clear();
+  last_line_.Reset();
   converter_running_ = true;
   progress_.RowStarted(row, row_count_);
   try {
@@ -68,7 +67,7 @@ void BatchRun::StartRow(int row) {
 
 ProgressDisplay BatchRun::OutputDelivered(std::string_view text, std::size_t unchangedPrefix) {
   fatal_.Take(text, unchangedPrefix);
-  if (!IsProgressLine(text)) last_line_.assign(text);
+  last_line_.Take(text, unchangedPrefix);
   ProgressDisplay display = tracker_.Take(text, clock_.CalendarSeconds(), unchangedPrefix);
   if (display.bar && converter_running_) progress_.RowShare(*display.bar / kFullBar);
   return display;

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "runner/batch_progress.h"
 #include "runner/clock.h"
+#include "runner/last_message_line.h"
 #include "runner/output_evidence.h"
 #include "runner/progress_tracker.h"
 
@@ -96,7 +97,7 @@ public:
   std::string_view FatalMessage() const { return fatal_.FirstFatal(); }
   // The last line the current row's converter printed that is not a progress line: where
   // ffmpeg says why it stopped. Code-page bytes; empty if none.
-  const std::string& LastLine() const { return last_line_; }
+  const std::string& LastLine() const { return last_line_.Text(); }
   // The abort command: kills the converter and stops the run. Returns false, doing nothing,
   // when no converter is running.
   bool Abort();
@@ -126,7 +127,7 @@ private:
   BatchProgress progress_;
   ProgressTracker tracker_;
   FatalMessageScanner fatal_;
-  std::string last_line_;
+  LastMessageLine last_line_;
   ConversionEvidence last_evidence_ = ConversionEvidence::Converted;
   bool under_way_ = false;
   bool converter_running_ = false;

@@ -1,5 +1,8 @@
 #include "runner/log_text.h"
 
+#include <algorithm>
+
+#include "platform/utf8.h"
 #include "runner/progress_line.h"
 
 namespace morvex {
@@ -38,6 +41,30 @@ std::string LogAsShown(std::string_view bytes) {
     shown += '\n';
   }
   return shown;
+}
+
+std::string WrapLongLines(std::string_view utf8, std::size_t maxBytes) {
+  std::string wrapped;
+  wrapped.reserve(utf8.size());
+  for (std::size_t start = 0; start < utf8.size();) {
+    const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+    std::size_t piece = start;
+    while (end - piece > maxBytes) {
+      std::size_t cut = piece + Utf8CharacterAt(utf8, piece).length;
+      while (cut < end) {
+        const std::size_t next = cut + Utf8CharacterAt(utf8, cut).length;
+        if (next - piece > maxBytes) break;
+        cut = next;
+      }
+      if (cut == end) break;  // one character longer than a line
+      wrapped.append(utf8.substr(piece, cut - piece));
+      wrapped += '\n';
+      piece = cut;
+    }
+    wrapped.append(utf8.substr(piece, std::min(end + 1, utf8.size()) - piece));
+    start = end + 1;
+  }
+  return wrapped;
 }
 
 }  // namespace morvex

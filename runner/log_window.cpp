@@ -15,6 +15,11 @@ namespace {
 
 // Hours of a converter's progress lines stay far below this.
 constexpr std::size_t kMaxShownLogBytes = 64U << 20U;
+// A line of megabytes, which a converter writing without line ends leaves, would hold the
+// window up for seconds while it is laid out (the longer a line, the more each byte of it
+// costs); in lines of this length it takes less than a log of the same size in short lines.
+// No message of a converter comes near it.
+constexpr std::size_t kMaxShownLineBytes = 4U << 10U;
 
 }  // namespace
 
@@ -41,8 +46,9 @@ void ConverterLogWindow::ShowLog(const std::filesystem::path& path, const QStrin
   const QString where = QString::fromStdString(code_page_.ToUnicode(path.string()));
   switch (log.status) {
     case RegularFileStatus::Read:
-      Memo1->setPlainText(QString::fromStdString(
-          ConverterTextToUnicode(LogAsShown(log.bytes), code_page_, NativeConverterCharset())));
+      Memo1->setPlainText(QString::fromStdString(WrapLongLines(
+          ConverterTextToUnicode(LogAsShown(log.bytes), code_page_, NativeConverterCharset()),
+          kMaxShownLineBytes)));
       break;
     case RegularFileStatus::Missing:
       Memo1->setPlainText(QStringLiteral("ログがありません: %1").arg(where));

@@ -84,11 +84,7 @@ void OutputLineAssembler::Feed(std::string_view portion) {
         Write(kTabBlanks.data(), kTabBlanks.size());
         break;
       case kLineFeed:
-        DeliverLine();
-        line_.clear();
-        cursor_ = 0;
-        unchanged_ = 0;
-        starts_on_new_line_ = true;
+        EndLine();
         break;
       case kCarriageReturn:
         cursor_ = 0;
@@ -118,13 +114,27 @@ void OutputLineAssembler::Finish() {
 }
 
 void OutputLineAssembler::Write(const char* bytes, std::size_t count) {
-  // The cursor never passes the end of the line, so a write overwrites up to the end
-  // and appends the rest.
-  unchanged_ = std::min(unchanged_, cursor_);
-  const std::size_t overwrite = std::min(count, line_.size() - cursor_);
-  std::memcpy(line_.data() + cursor_, bytes, overwrite);
-  line_.append(bytes + overwrite, count - overwrite);
-  cursor_ += count;
+  while (count > 0) {
+    if (cursor_ == kMaxLineBytes) EndLine();
+    // The cursor never passes the end of the line, so a write overwrites up to the end
+    // and appends the rest, as far as the line may reach.
+    const std::size_t fits = std::min(count, kMaxLineBytes - cursor_);
+    unchanged_ = std::min(unchanged_, cursor_);
+    const std::size_t overwrite = std::min(fits, line_.size() - cursor_);
+    std::memcpy(line_.data() + cursor_, bytes, overwrite);
+    line_.append(bytes + overwrite, fits - overwrite);
+    cursor_ += fits;
+    bytes += fits;
+    count -= fits;
+  }
+}
+
+void OutputLineAssembler::EndLine() {
+  DeliverLine();
+  line_.clear();
+  cursor_ = 0;
+  unchanged_ = 0;
+  starts_on_new_line_ = true;
 }
 
 void OutputLineAssembler::DeliverLine() {

@@ -10,6 +10,12 @@ namespace morvex {
 // The converter's merged output is taken in portions of at most this many bytes.
 inline constexpr std::size_t kMaxPortionBytes = 1024;
 
+// A line holds at most this many bytes, far more than any progress line or message of the
+// converter. A converter that writes on without a line end has its text wrapped there,
+// as a console wraps at its right edge, so that no reader of the lines ever looks at an
+// unbounded one.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
 // One delivered text: the current line's bytes as the converter wrote them.
 struct OutputDelivery {
   // Valid only during the callback: it points into the assembler's line buffer.
@@ -25,7 +31,8 @@ struct OutputDelivery {
 // Turns the converter's byte stream into delivered texts the way a console would show
 // them: CR returns to the start of the line, BS steps back, later bytes overwrite
 // earlier ones. A delivery happens at every LF and at the end of every portion, so a
-// progress line ending in CR is seen while it is being rewritten.
+// progress line ending in CR is seen while it is being rewritten. A byte written when the
+// cursor stands at kMaxLineBytes first ends the line as an LF would.
 class OutputLineAssembler {
 public:
   using Deliver = std::function<void(const OutputDelivery&)>;
@@ -43,6 +50,7 @@ public:
 private:
   void Write(const char* bytes, std::size_t count);
   void DeliverLine();
+  void EndLine();
 
   Deliver deliver_;
   std::string line_;

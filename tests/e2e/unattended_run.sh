@@ -144,6 +144,12 @@ case $case_name in
       fail "the failed file's log lacks the converter's error: $(cat "$bad_log")"
     tail -n 1 "$bad_log" | grep -qF 'morvex: 失敗: ' || fail "the log does not end with the failure"
     tail -n 1 "$good_log" | grep -qxF 'morvex: 変換しました' || fail "the log does not end with the success"
+    # What ffmpeg said names the user's files: the logs and the folders made for them are
+    # the user's alone.
+    for made in "$home/.local" "$home/.local/state" "$home/.local/state/morvex" "$logs"; do
+      [[ $(stat -c %a "$made") == 700 ]] || fail "$made is open to others: $(stat -c %a "$made")"
+    done
+    [[ $(stat -c %a "$bad_log") == 600 ]] || fail "the log is open to others: $(stat -c %a "$bad_log")"
     ;;
 
   log-trouble)

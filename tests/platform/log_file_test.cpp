@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 #include <filesystem>
@@ -36,13 +38,55 @@ TEST(LogFile, IsAlwaysANewFile) {
   EXPECT_EQ(ReadFileBytes(path).size(), 100004U);
 }
 
+TEST(LogFolder, IsMadeWithTheFoldersAboveIt) {
+  ScratchFolder scratch;
+  WriteFileBytes(scratch.Path() / "file", "x");
+  const struct {
+    fs::path folder;
+    bool made;
+  } cases[] = {
+      {scratch.Path(), true},
+      {scratch.Path() / "a" / "b", true},
+      {scratch.Path() / "a" / "b" / "", true},
+      {scratch.Path() / "file", false},
+      {scratch.Path() / "file" / "a", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeLogFolder(c.folder), c.made) << c.folder.string();
+    EXPECT_EQ(fs::is_directory(c.folder), c.made) << c.folder.string();
+  }
+}
+
 #ifndef _WIN32
+TEST(LogFolder, WhatIsMadeIsPrivateAndWhatIsThereKeepsItsMode) {
+  const mode_t savedMask = umask(0);
+  ScratchFolder scratch;
+  const fs::path open = scratch.Path() / "open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms(0775));
+  const bool made = MakeLogFolder(open / "a" / "b");
+  umask(savedMask);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(fs::status(open).permissions(), fs::perms(0775));
+  EXPECT_EQ(fs::status(open / "a").permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(open / "a" / "b").permissions(), fs::perms(0700));
+}
+
 TEST(LogFile, ALinkInItsPlaceIsRefusedEvenWhenItLeadsNowhere) {
   ScratchFolder scratch;
   const fs::path target = scratch.Path() / "target";
   fs::create_symlink(target, scratch.Path() / "dangling.log");
   EXPECT_EQ(LogFile::CreateNew(scratch.Path() / "dangling.log"), nullptr);
   EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(LogFile, IsTheUsersAlone) {
+  const mode_t savedMask = umask(0);
+  ScratchFolder scratch;
+  const bool made = LogFile::CreateNew(scratch.Path() / "a.log") != nullptr;
+  umask(savedMask);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(fs::status(scratch.Path() / "a.log").permissions(), fs::perms(0600));
 }
 
 TEST(LogFolder, FollowsTheStateHomeOrTheHomeFolder) {

@@ -10,6 +10,7 @@
 #include "platform/sleep_blocker.h"
 #include "runner/batch_run.h"
 #include "runner/end_action.h"
+#include "runner/output_lines.h"
 #include "tests/support/recording_taskbar.h"
 #include "tests/support/scratch_folder.h"
 
@@ -166,6 +167,22 @@ TEST_F(BatchRunTest, KeepsTheConvertersLastWord) {
   run.ConverterEnded(ConverterEnd::Exited, 1, written_);
   run.StartRow(*run.NextRow(2));
   EXPECT_EQ(run.LastLine(), "") << "the next row starts afresh";
+}
+
+// A converter that never ends its line is read in lines of the bound, as a console would
+// wrap it: its last word is still found, and what is kept of it stays that short.
+TEST_F(BatchRunTest, AnEndlessLineIsReadInBoundedLines) {
+  BatchRun run = MakeRun(BatchMode::Unattended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(1));
+  OutputLineAssembler lines(
+      [&run](const OutputDelivery& d) { run.OutputDelivered(d.text, d.unchanged_prefix); });
+  const std::string message = "Error writing trailer of /o/a.mp4: No space left on device";
+  lines.FeedAvailable(std::string(3 * kMaxLineBytes + 100, 'x') + message);
+  lines.Finish();
+  EXPECT_EQ(run.FatalMessage(), "Error writing trailer");
+  EXPECT_EQ(run.LastLine(), std::string(100, 'x') + message);
+  EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Failed);
 }
 
 TEST_F(BatchRunTest, AttendedRunEndsWithTheEndActionAndNeverFailsTheProcess) {

@@ -162,13 +162,20 @@ TEST(OutputLineAssembler, UnchangedPrefixCoversWhatWasNotRewritten) {
 }
 
 // The fast path copies runs of ordinary bytes; compare it with the byte-by-byte rules
-// on random streams full of control bytes and random portion ends.
+// on random streams full of control bytes and random portion ends, and on streams of long
+// runs that reach the end of a line.
 std::vector<Delivered> ByteByByte(const std::vector<std::string>& portions) {
   std::vector<Delivered> out;
   std::string line;
   std::size_t cursor = 0;
   bool fresh = true;
   auto put = [&](char c) {
+    if (cursor == kMaxLineBytes) {
+      out.push_back({line, fresh, 0});
+      line.clear();
+      cursor = 0;
+      fresh = true;
+    }
     if (cursor < line.size()) {
       line[cursor] = c;
     } else {
@@ -209,6 +216,29 @@ std::vector<Delivered> ByteByByte(const std::vector<std::string>& portions) {
   return out;
 }
 
+void ExpectByteRules(const std::vector<std::string>& portions, const std::string& where) {
+  Recorder r;
+  for (const std::string& portion : portions) r.assembler.Feed(portion);
+  r.assembler.Finish();
+  const std::vector<Delivered> expected = ByteByByte(portions);
+  ASSERT_EQ(r.deliveries.size(), expected.size()) << where;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Delivered& got = r.deliveries[i];
+    ASSERT_TRUE(got.text == expected[i].text) << where << " delivery " << i;
+    ASSERT_EQ(got.StartsOnNewLine, expected[i].StartsOnNewLine) << where << " delivery " << i;
+    ASSERT_LE(got.text.size(), kMaxLineBytes);
+    // The unchanged prefix must really be unchanged since the previous delivery.
+    ASSERT_LE(got.unchanged_prefix, got.text.size());
+    if (got.StartsOnNewLine) {
+      ASSERT_EQ(got.unchanged_prefix, 0u);
+    } else if (i > 0) {
+      ASSERT_EQ(got.text.substr(0, got.unchanged_prefix),
+                r.deliveries[i - 1].text.substr(0, got.unchanged_prefix))
+          << where << " delivery " << i;
+    }
+  }
+}
+
 TEST(OutputLineAssembler, AgreesWithTheByteRulesOnRandomStreams) {
   std::mt19937 random(20240601);
   const std::string alphabet = "ab time=:.\0\a\b\t\n\r\r\b"s;
@@ -222,25 +252,83 @@ TEST(OutputLineAssembler, AgreesWithTheByteRulesOnRandomStreams) {
       }
       portions.push_back(portion);
     }
-    Recorder r;
-    for (const std::string& portion : portions) r.assembler.Feed(portion);
-    r.assembler.Finish();
-    const std::vector<Delivered> expected = ByteByByte(portions);
-    ASSERT_EQ(r.deliveries.size(), expected.size()) << "round " << round;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const Delivered& got = r.deliveries[i];
-      ASSERT_EQ(got.text, expected[i].text) << "round " << round << " delivery " << i;
-      ASSERT_EQ(got.StartsOnNewLine, expected[i].StartsOnNewLine) << "round " << round;
-      // The unchanged prefix must really be unchanged since the previous delivery.
-      ASSERT_LE(got.unchanged_prefix, got.text.size());
-      if (got.StartsOnNewLine) {
-        ASSERT_EQ(got.unchanged_prefix, 0u);
-      } else if (i > 0) {
-        ASSERT_EQ(got.text.substr(0, got.unchanged_prefix),
-                  r.deliveries[i - 1].text.substr(0, got.unchanged_prefix))
-            << "round " << round << " delivery " << i;
+    ExpectByteRules(portions, "round " + std::to_string(round));
+  }
+}
+
+TEST(OutputLineAssembler, AgreesWithTheByteRulesOnLinesReachingTheBound) {
+  std::mt19937 random(20250101);
+  // Mostly text, now and then a control byte: lines run past the bound, are rewritten
+  // near it, and are stepped back over it. One byte in `every` is this control byte.
+  const struct {
+    char byte;
+    int every;
+  } controls[] = {{'\n', 200000}, {'\r', 20000}, {'\b', 5000}, {'\t', 5000}, {'\0', 5000}};
+  for (int round = 0; round < 12; ++round) {
+    std::vector<std::string> portions;
+    for (int p = 0; p < 300; ++p) {
+      std::string portion(std::uniform_int_distribution<std::size_t>(0, kMaxPortionBytes)(random),
+                          'x');
+      for (char& c : portion) {
+        for (const auto& control : controls) {
+          if (std::uniform_int_distribution<int>(1, control.every)(random) == 1) c = control.byte;
+        }
       }
+      portions.push_back(portion);
     }
+    ExpectByteRules(portions, "round " + std::to_string(round));
+  }
+}
+
+// A text as runs of equal bytes, "3*a 1*b", so that a long one reads well.
+std::string Runs(const std::string& text) {
+  std::string runs;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_not_of(text[at], at), text.size());
+    if (!runs.empty()) runs += ' ';
+    runs += std::to_string(end - at) + '*' + text[at];
+    at = end;
+  }
+  return runs;
+}
+
+TEST(OutputLineAssembler, WrapsALineAtTheBoundLikeAConsole) {
+  const std::size_t k = kMaxLineBytes;
+  const std::string full(k, 'a');
+  const std::string K = std::to_string(k);
+  const std::string K1 = std::to_string(k - 1);
+  const struct {
+    const char* name;
+    std::vector<std::string> portions;
+    std::vector<std::pair<std::string, bool>> expected;  // runs of the text, StartsOnNewLine
+  } cases[] = {
+      {"a line as long as the bound and its LF", {full + "\n"}, {{K + "*a", true}, {"", true}}},
+      {"one byte more begins a new line",
+       {full + "b\n"},
+       {{K + "*a", true}, {"1*b", true}, {"", true}}},
+      {"a CR at the bound rewrites the line",
+       {full + "\rxy"},
+       {{"1*x 1*y " + std::to_string(k - 2) + "*a", true}}},
+      {"a BS at the bound lets the last byte be rewritten",
+       {full + "\bz"},
+       {{K1 + "*a 1*z", true}}},
+      {"a TAB at the edge goes on on the new line",
+       {std::string(k - 3, 'a') + "\tb"},
+       {{std::to_string(k - 3) + "*a 3* ", true}, {"5*  1*b", true}}},
+      {"a line continued across portions wraps inside one",
+       {std::string(k - 1, 'a'), "bcd"},
+       {{K1 + "*a", true}, {K1 + "*a 1*b", false}, {"1*c 1*d", true}}},
+      {"text without end is cut into lines of the bound",
+       {full + full + "cc"},
+       {{K + "*a", true}, {K + "*a", true}, {"2*c", true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    for (const std::string& portion : c.portions) r.assembler.Feed(portion);
+    std::vector<std::pair<std::string, bool>> got;
+    for (const Delivered& d : r.deliveries) got.emplace_back(Runs(d.text), d.StartsOnNewLine);
+    EXPECT_EQ(got, c.expected);
   }
 }
 

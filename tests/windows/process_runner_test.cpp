@@ -470,13 +470,21 @@ private slots:
     QVERIFY(runner.LastSucceeded());
   }
 
-  void aFloodWithoutLineEndsArrivesWhole() {
+  void aFloodWithoutLineEndsArrivesWholeInLinesOfTheBound() {
     ProcessRunner runner(CodePage::Utf8(), nullptr);
     const auto delivered = RunToEnd(
-        runner,
-        Quoted(Script(QStringLiteral("flood"), "head -c 300000 /dev/zero | tr '\\\\0' x\n")));
-    QCOMPARE(delivered.back().text.size(), std::size_t{300000});
-    QVERIFY(!delivered.back().startsOnNewLine || delivered.size() == 1);
+        runner, Quoted(Script(QStringLiteral("flood"), "head -c 300000 /dev/zero | tr '\\0' x\n")));
+    // The last state of each line, in order, is the whole output.
+    std::string whole;
+    std::string line;
+    for (const Delivered& d : delivered) {
+      QVERIFY(d.text.size() <= kMaxLineBytes);
+      if (d.startsOnNewLine) whole += line;
+      line = d.text;
+    }
+    whole += line;
+    QVERIFY(whole == std::string(300000, 'x'));
+    QCOMPARE(delivered.back().text.size(), std::size_t{300000} % kMaxLineBytes);
   }
 };
 
