@@ -263,24 +263,20 @@ std::uint64_t BusReader::Uint64() {
 }
 
 std::string BusReader::String() {
-  const std::uint32_t length = Uint32();
-  if (failed_ || bytes_.size() - pos_ < std::size_t{length} + 1 || bytes_[pos_ + length] != 0) {
-    failed_ = true;
-    return {};
-  }
-  std::string value(bytes_.substr(pos_, length));
-  pos_ += std::size_t{length} + 1;
-  return value;
+  return Text(Uint32());
 }
 
 std::string BusReader::Signature() {
-  const std::uint8_t length = Byte();
-  if (failed_ || bytes_.size() - pos_ < std::size_t{length} + 1 || bytes_[pos_ + length] != 0) {
+  return Text(Byte());
+}
+
+std::string BusReader::Text(std::size_t length) {
+  if (failed_ || bytes_.size() - pos_ < length + 1 || bytes_[pos_ + length] != 0) {
     failed_ = true;
     return {};
   }
   std::string value(bytes_.substr(pos_, length));
-  pos_ += std::size_t{length} + 1;
+  pos_ += length + 1;
   return value;
 }
 

@@ -110,6 +110,8 @@ public:
 private:
   bool Align(std::size_t alignment);
   bool Take(void* out, std::size_t size);
+  // `length` bytes and the NUL that must follow them.
+  std::string Text(std::size_t length);
   void SkipArray(std::string_view element);
 
   std::string_view bytes_;
