@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/output_lines.h"
 #include "runner/process_runner.h"
 
 using namespace morvex;
@@ -171,10 +172,14 @@ private slots:
     QVERIFY(runner.LastSucceeded());
   }
 
-  void aFloodWithoutLineEndsArrivesWhole() {
+  // An endless line arrives in lines of the bound, which together are the whole output.
+  void aFloodWithoutLineEndsArrivesInBoundedLines() {
     ProcessRunner runner(CodePage::Utf8(), nullptr);
     const auto lines = RunToEnd(runner, ChildLine(QStringLiteral("flood 300000")));
-    QCOMPARE(lines, QStringList(QString(300000, u'x')));
+    const auto bound = static_cast<qsizetype>(kMaxLineBytes);
+    QCOMPARE(lines.size(), (300000 + bound - 1) / bound);
+    for (const QString& line : lines) QVERIFY(line.size() <= bound);
+    QCOMPARE(lines.join(QString()), QString(300000, u'x'));
   }
 
   void exitStatusAndCrashAreTold_data() {
