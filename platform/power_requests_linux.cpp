@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/bus_address.h"
@@ -31,13 +32,17 @@ Methods MethodsOf(PowerAction action) {
   return {"PowerOff", "PowerOffWithFlags"};
 }
 
-BusOutgoing ManagerCall(const char* method) {
-  BusOutgoing call;
-  call.destination = "org.freedesktop.login1";
-  call.path = "/org/freedesktop/login1";
-  call.interface = "org.freedesktop.login1.Manager";
-  call.member = method;
-  return call;
+// Built whole rather than field by field: GCC 12 at -O2 and above takes a short literal
+// assigned to a std::string member for an overlapping copy (-Wrestrict), a known false alarm.
+BusOutgoing ManagerCall(const char* method, const char* signature, std::string body) {
+  return BusOutgoing{BusMessageType::MethodCall,
+                     "org.freedesktop.login1",
+                     "/org/freedesktop/login1",
+                     "org.freedesktop.login1.Manager",
+                     method,
+                     signature,
+                     std::move(body),
+                     false};
 }
 
 // The answer under the names the bus itself uses for its failures.
@@ -76,17 +81,13 @@ void LoginManagerPowerRequests::Request(PowerAction action, bool force, Answered
       std::string why;
       BusLink* const link = links.To(address, deadline, why);
       if (link == nullptr) return reply;  // no connection
-      BusOutgoing message = ManagerCall(method);
       BusWriter body;
       if (flags) {
-        message.signature = "t";
         body.Uint64(kSkipInhibitors);
       } else {
-        message.signature = "b";
         body.Boolean(false);  // never ask the user for a password: nobody may be there
       }
-      message.body = body.Bytes();
-      return link->Call(message, deadline);
+      return link->Call(ManagerCall(method, flags ? "t" : "b", body.Bytes()), deadline);
     };
     const Methods methods = MethodsOf(action);
     // Only newer logind knows the flag; older ones refuse it as an invalid argument, and
