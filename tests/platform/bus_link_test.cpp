@@ -3,6 +3,7 @@
 
 #include "platform/bus_link.h"
 #include "platform/bus_worker.h"
+#include "tests/support/mute_socket.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -27,31 +28,10 @@ using std::chrono::steady_clock;
 // Far beyond any wait the code under test should make: reaching it means a hang.
 constexpr auto kHang = std::chrono::seconds(20);
 
-// A socket that takes connections and never says a word, like a stopped bus daemon.
-class MuteBus {
-public:
-  explicit MuteBus(const std::filesystem::path& path) : path_(path.string()) {
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-    bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-             listen(fd_, 16) == 0;
-  }
-  ~MuteBus() { close(fd_); }
-  bool Listening() const { return bound_; }
-  std::string Address() const { return "unix:path=" + path_; }
-
-private:
-  std::string path_;
-  int fd_ = -1;
-  bool bound_ = false;
-};
-
 TEST(BusLink, AMuteBusCostsNoMoreThanTheDeadline) {
   ScratchFolder folder;
-  MuteBus bus(folder.Path() / "bus");
-  ASSERT_TRUE(bus.Listening());
+  MuteSocket bus(folder.Path() / "bus");
+  ASSERT_FALSE(bus.Address().empty());
   std::string why;
   const auto started = steady_clock::now();
   auto opening = std::async(std::launch::async, [&] {
@@ -77,8 +57,8 @@ TEST(BusLink, NoBusAtTheAddressFailsAtOnce) {
 // program's end.
 TEST(BusWorker, StoppingCutsAWaitShortAndDropsWhatIsQueued) {
   ScratchFolder folder;
-  MuteBus bus(folder.Path() / "bus");
-  ASSERT_TRUE(bus.Listening());
+  MuteSocket bus(folder.Path() / "bus");
+  ASSERT_FALSE(bus.Address().empty());
   std::atomic<bool> started{false};
   std::atomic<bool> opened{true};
   std::atomic<int> laterRan{0};

@@ -412,7 +412,7 @@ private slots:
     QFETCH(bool, force);
     QFETCH(QString, reason);
 
-    MuteSocket mute;
+    MuteBus mute;
     const QString address = bus == QStringLiteral("private") ? address_
                             : bus == QStringLiteral("mute")  ? mute.Address()
                                                              : MissingBusAddress();
@@ -551,7 +551,7 @@ private slots:
 
     const auto stand_in = served ? std::make_unique<ServedManager>(address_, manner) : nullptr;
     if (stand_in) QVERIFY2(stand_in->Serving(), "the stand-in could not take the name");
-    MuteSocket mute;
+    MuteBus mute;
     const QString address = bus == QStringLiteral("private") ? address_
                             : bus == QStringLiteral("mute")  ? mute.Address()
                                                              : MissingBusAddress();

@@ -171,7 +171,7 @@ private slots:
 
   void withoutABusNothingHappens() {
     QFETCH(bool, mute);
-    MuteSocket socket;
+    MuteBus socket;
     const QString address =
         mute ? socket.Address()
              : QStringLiteral("unix:path=") + QDir(QDir::tempPath()).filePath("morvex-no-bus");

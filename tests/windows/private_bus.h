@@ -8,14 +8,10 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <string>
-#include <cstring>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <sys/prctl.h>
+
+#include "tests/support/mute_socket.h"
 
 namespace morvex {
 
@@ -84,32 +80,14 @@ private:
   QProcess daemon_;
 };
 
-// A socket that takes connections and never says a word, as a stopped bus daemon does.
-class MuteSocket {
+// A mute socket in a folder of its own, its address as Qt text.
+class MuteBus {
 public:
-  MuteSocket() {
-    path_ = folder_.filePath(QStringLiteral("bus")).toStdString();
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_, 64) != 0)
-      path_.clear();
-  }
-  ~MuteSocket() { close(fd_); }
-  MuteSocket(const MuteSocket&) = delete;
-  MuteSocket& operator=(const MuteSocket&) = delete;
-
-  // Empty when no socket could be made.
-  QString Address() const {
-    return path_.empty() ? QString() : QStringLiteral("unix:path=") + QString::fromStdString(path_);
-  }
+  QString Address() const { return QString::fromStdString(socket_.Address()); }
 
 private:
   QTemporaryDir folder_;
-  std::string path_;
-  int fd_ = -1;
+  MuteSocket socket_{folder_.filePath(QStringLiteral("bus")).toStdString()};
 };
 
 }  // namespace morvex
