@@ -26,9 +26,9 @@
 #include "platform/sleep_blocker.h"
 #include "platform/taskbar_progress.h"
 #include "runner/tform4.h"
-#include "settings/tform2.h"
-#include "settings/tform5.h"
-#include "settings/tform6.h"
+#include "app/tform2.h"
+#include "app/tform5.h"
+#include "app/tform6.h"
 
 namespace morvex {
 

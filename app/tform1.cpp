@@ -315,11 +315,8 @@ void TForm1::LoadUserSettings() {
   select(ComboBox2, values.size);
   select(ComboBox4, values.audiocodec);
   select(ComboBox5, values.container);
-  options_.NewLine = values.NewLine;
-  options_.DosWindow = values.DosWindow;
-  options_.Pause = values.Pause;
+  options_ = values.options;
   select(ComboBox3, values.EndFlag);
-  options_.Force = values.Force;
   JvDirectoryEdit1->setInitialDir(dir);
   JvDirectoryEdit1->setText(dir);
   for (const std::string& error : loaded.errors) ShowError(QString::fromStdString(error));
@@ -332,11 +329,8 @@ void TForm1::SaveUserSettings() {
   values.size = ComboBox2->currentIndex();
   values.audiocodec = ComboBox4->currentIndex();
   values.container = ComboBox5->currentIndex();
-  values.NewLine = options_.NewLine;
-  values.DosWindow = options_.DosWindow;
-  values.Pause = options_.Pause;
+  values.options = options_;
   values.EndFlag = ComboBox3->currentIndex();
-  values.Force = options_.Force;
   morvex::SaveUserSettings(
       store_, values,
       {ComboBox1->count(), ComboBox2->count(), ComboBox4->count(), ComboBox5->count()});

@@ -18,7 +18,7 @@
 #include "runner/end_action.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
-#include "settings/tform5.h"
+#include "app/tform5.h"
 
 class QAction;
 class QComboBox;

@@ -6,8 +6,8 @@
 #include "platform/native_path.h"
 #include "platform/path_quoting.h"
 #include "runner/process_runner.h"
-#include "settings/tform2.h"
-#include "settings/tform6.h"
+#include "app/tform2.h"
+#include "app/tform6.h"
 
 namespace morvex {
 

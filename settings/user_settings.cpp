@@ -34,11 +34,11 @@ UserSettingsLoad LoadUserSettings(IniFileStorage& store, std::string defaultDir)
   integer("size", s.size, 0);
   integer("audiocodec", s.audiocodec, 0);
   integer("container", s.container, 0);
-  boolean("NewLine", s.NewLine, true);
-  boolean("DosWindow", s.DosWindow, false);
-  boolean("Pause", s.Pause, true);
+  boolean("NewLine", s.options.NewLine, true);
+  boolean("DosWindow", s.options.DosWindow, false);
+  boolean("Pause", s.options.Pause, true);
   integer("EndFlag", s.EndFlag, 0);
-  boolean("Force", s.Force, false);
+  boolean("Force", s.options.Force, false);
   return load;
 }
 
@@ -53,11 +53,11 @@ void SaveUserSettings(IniFileStorage& store, const UserSettings& s,
   choice("size", s.size, counts.size);
   choice("audiocodec", s.audiocodec, counts.audiocodec);
   choice("container", s.container, counts.container);
-  store.WriteBoolean("NewLine", s.NewLine);
-  store.WriteBoolean("DosWindow", s.DosWindow);
-  store.WriteBoolean("Pause", s.Pause);
+  store.WriteBoolean("NewLine", s.options.NewLine);
+  store.WriteBoolean("DosWindow", s.options.DosWindow);
+  store.WriteBoolean("Pause", s.options.Pause);
   store.WriteInteger("EndFlag", s.EndFlag);
-  store.WriteBoolean("Force", s.Force);
+  store.WriteBoolean("Force", s.options.Force);
 }
 
 }  // namespace morvex

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/ini_file_storage.h"
+#include "settings/option_flags.h"
 
 namespace morvex {
 
@@ -12,9 +13,8 @@ namespace morvex {
 struct UserSettings {
   std::string Dir;
   int videocodec = 0, size = 0, audiocodec = 0, container = 0;
-  bool NewLine = true, DosWindow = false, Pause = true;
+  OptionFlags options;
   int EndFlag = 0;
-  bool Force = false;
 
   bool operator==(const UserSettings&) const = default;
 };

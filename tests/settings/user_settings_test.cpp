@@ -15,9 +15,10 @@ namespace morvex {
 
 void PrintTo(const UserSettings& s, std::ostream* os) {
   *os << "{Dir=" << s.Dir << " videocodec=" << s.videocodec << " size=" << s.size
-      << " audiocodec=" << s.audiocodec << " container=" << s.container << " NewLine=" << s.NewLine
-      << " DosWindow=" << s.DosWindow << " Pause=" << s.Pause << " EndFlag=" << s.EndFlag
-      << " Force=" << s.Force << "}";
+      << " audiocodec=" << s.audiocodec << " container=" << s.container
+      << " NewLine=" << s.options.NewLine << " DosWindow=" << s.options.DosWindow
+      << " Pause=" << s.options.Pause << " EndFlag=" << s.EndFlag << " Force=" << s.options.Force
+      << "}";
 }
 
 namespace {
@@ -130,10 +131,11 @@ TEST(UserSettings, ReadsTheStoredValues) {
       {"[morvex]\r\nDir =  E:\\out \r\n", [](UserSettings& s) { s.Dir = "E:\\out"; }},
       {"[morvex]\r\nDir=\r\n", [](UserSettings& s) { s.Dir = ""; }},
       {"[morvex]\r\nNewLine=yes\r\nPause=Y\r\nDosWindow=1\r\nForce=2\r\n",
-       [](UserSettings& s) { s.DosWindow = s.Force = true; }},
+       [](UserSettings& s) { s.options.DosWindow = s.options.Force = true; }},
       {"[morvex]\r\nNewLine=no\r\nPause=0\r\n",
-       [](UserSettings& s) { s.NewLine = s.Pause = false; }},
-      {"[morvex]\r\nNewLine=\r\nPause=\r\n", [](UserSettings& s) { s.NewLine = s.Pause = false; }},
+       [](UserSettings& s) { s.options.NewLine = s.options.Pause = false; }},
+      {"[morvex]\r\nNewLine=\r\nPause=\r\n",
+       [](UserSettings& s) { s.options.NewLine = s.options.Pause = false; }},
       {"[morvex]\r\nsize=-1\r\naudiocodec=2\r\ncontainer=+4\r\nEndFlag=3\r\n",
        [](UserSettings& s) {
          s.size = -1;
@@ -163,17 +165,17 @@ TEST(UserSettings, BadValuesCostOnlyThemselves) {
        [](UserSettings& s) {
          s.videocodec = 2;
          s.audiocodec = 1;
-         s.NewLine = s.Pause = false;
-         s.DosWindow = s.Force = true;
+         s.options.NewLine = s.options.Pause = false;
+         s.options.DosWindow = s.options.Force = true;
          s.EndFlag = 2;
        }},
       {"[morvex]\r\nvideocodec=4294967296\r\nNewLine=maybe\r\nEndFlag=1.5\r\nForce=yes\r\n",
        {"'4294967296' は整数ではありません", "'maybe' は整数ではありません",
         "'1.5' は整数ではありません"},
-       [](UserSettings& s) { s.Force = true; }},
+       [](UserSettings& s) { s.options.Force = true; }},
       {"[morvex]\r\ncontainer=2147483648\r\nPause=0\r\n",
        {"'2147483648' は整数ではありません"},
-       [](UserSettings& s) { s.Pause = false; }},
+       [](UserSettings& s) { s.options.Pause = false; }},
   };
   for (const auto& c : cases) {
     UserSettings expected = Defaults();
@@ -194,7 +196,7 @@ TEST(UserSettings, SaveReplacesStoredValuesAndAppendsTheRest) {
   UserSettings settings = LoadUserSettings(store, std::string(kDefaultDir)).settings;
   settings.videocodec = -1;
   settings.Dir = "E:\\new";
-  settings.DosWindow = true;
+  settings.options.DosWindow = true;
   settings.EndFlag = 2;
   SaveUserSettings(store, settings, kFilledLists);
 

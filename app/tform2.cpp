@@ -1,4 +1,4 @@
-#include "settings/tform2.h"
+#include "app/tform2.h"
 
 #include <QBuffer>
 #include <QCloseEvent>

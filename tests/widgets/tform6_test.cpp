@@ -17,7 +17,7 @@
 #include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
-#include "settings/tform6.h"
+#include "app/tform6.h"
 
 using namespace morvex;
 

@@ -2,19 +2,13 @@
 
 #include <QDialog>
 
+#include "settings/option_flags.h"
+
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
 namespace morvex {
-
-// The four options as the main window holds them.
-struct OptionFlags {
-  bool NewLine = false;
-  bool DosWindow = false;
-  bool Pause = false;
-  bool Force = false;
-};
 
 // Where confirmed options go: the main window, which owns them.
 class OptionsTarget {

@@ -1,4 +1,4 @@
-#include "settings/tform6.h"
+#include "app/tform6.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>

@@ -36,7 +36,7 @@
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/log_window.h"
-#include "settings/tform6.h"
+#include "app/tform6.h"
 #include "tests/support/scratch_folder.h"
 
 using namespace morvex;

@@ -1,4 +1,4 @@
-#include "settings/tform5.h"
+#include "app/tform5.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

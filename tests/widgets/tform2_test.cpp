@@ -17,7 +17,7 @@
 #include "app/tform1.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
-#include "settings/tform2.h"
+#include "app/tform2.h"
 
 using namespace morvex;
 

@@ -13,7 +13,7 @@
 #include "program_folder.h"
 #include "recording_dialogs.h"
 #include "runner/process_runner.h"
-#include "settings/tform5.h"
+#include "app/tform5.h"
 
 using namespace morvex;
 
