@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include "app/quiet_messages.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
-#include "app/wait_with_messages.h"
 #include "platform/session_bus_guard.h"
 #include "platform/log_folder.h"
 #include "platform/native_path.h"
@@ -137,16 +137,14 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
                    Qt::QueuedConnection);
 
   windows.form1->AddCommandLineFiles();
-  if (!quit.Quitting()) {
-    windows.form2->show();
-    WaitWithMessages(kSplashMilliseconds);
-    windows.form2->close();
-  }
+  if (quit.Quitting()) return windows.form1->ExitCode();
+  windows.form2->show();
   // Asked to end before the main window came up: it never comes up.
-  if (!quit.Quitting()) {
-    windows.form1->show();
-    app.exec();
-  }
+  QTimer::singleShot(kSplashMilliseconds, Qt::PreciseTimer, windows.form1.get(), [&] {
+    windows.form2->close();
+    if (!quit.Quitting()) windows.form1->show();
+  });
+  app.exec();
   return windows.form1->ExitCode();
 }
 

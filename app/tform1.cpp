@@ -26,9 +26,9 @@
 #include "platform/qt_fonts.h"
 #include "platform/qt_text.h"
 #include "presets/profile_reader.h"
-#include "runner/converter_logs.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
+#include "runner/version_query.h"
 #include "settings/user_settings.h"
 
 namespace morvex {
@@ -100,16 +100,9 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
       arguments_(environment.arguments),
       run_mode_(RunModeFor(static_cast<int>(environment.arguments.size()) + 1)),
       store_(*environment.settings),
-      placement_(
-          *this, store_, "Form1",
-          [this](const std::string& message) { ShowError(QString::fromStdString(message)); }),
-      batch_(std::make_unique<BatchRun>(
-          run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended,
-          static_cast<ConverterStarter&>(*this),
-          environment.clock != nullptr ? *environment.clock : SystemClock(), code_page_,
-          environment.awake, environment.taskbar)),
-      clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
-      logs_(std::make_unique<ConverterLogs>(environment.logFolder, code_page_)) {
+      placement_(*this, store_, "Form1", [this](const std::string& message) {
+        ShowError(QString::fromStdString(message));
+      }) {
   power_ = environment.power;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -118,18 +111,25 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   setFont(ProportionalGothic(12));
   setAcceptDrops(true);
 
-  JvCreateProcess1 = new ProcessRunner(code_page_, this);
-  JvCreateProcess1->setObjectName(QStringLiteral("JvCreateProcess1"));
-  connect(JvCreateProcess1, &ProcessRunner::Read, this, &TForm1::JvCreateProcess1Read);
-  connect(JvCreateProcess1, &ProcessRunner::ready, this, &TForm1::ConverterEnded);
-  JvCreateProcess2 = new ProcessRunner(code_page_, this);
-  JvCreateProcess2->setObjectName(QStringLiteral("JvCreateProcess2"));
-  connect(JvCreateProcess2, &ProcessRunner::Read, this, &TForm1::JvCreateProcess2Read);
+  RunControllerEnvironment run;
+  run.mode = run_mode_ == RunMode::Unattended ? BatchMode::Unattended : BatchMode::Attended;
+  run.codePage = &code_page_;
+  run.pathStyle = path_style_;
+  run.clock = environment.clock;
+  run.awake = environment.awake;
+  run.taskbar = environment.taskbar;
+  run.logFolder = environment.logFolder;
+  run_ = new RunController(run, static_cast<RunRows&>(*this), this);
+  JvCreateProcess1 = run_->Converter();
+  version_ = new VersionQuery(code_page_, this);
+  JvCreateProcess2 = version_->Runner();
 
   BuildControls();
   BuildMenu();
   BuildToolBar();
   BuildRowMenu();
+  ConnectRun();
+  ConnectVersionQuery();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(192, 108);
   FormCreate();

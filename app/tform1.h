@@ -11,18 +11,17 @@
 #include "app/app_paths.h"
 #include "app/pictures.h"
 #include "app/run_mode.h"
-#include "presets/command_line.h"
-#include "presets/output_names.h"
+#include "app/tform5.h"
+#include "presets/batch_plan.h"
 #include "presets/preset_catalogue.h"
 #include "runner/batch_run.h"
 #include "runner/end_action.h"
+#include "runner/run_controller.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
-#include "app/tform5.h"
 
 class QAction;
 class QComboBox;
-class QEventLoop;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -35,7 +34,6 @@ namespace morvex {
 class DirectoryEdit;
 class FileListModel;
 class GradientProgressBar;
-class ConverterLogs;
 class ConverterLogWindow;
 class ProcessRunner;
 class PowerRequests;
@@ -45,7 +43,7 @@ class TForm2;
 class TForm4;
 class TForm6;
 class UserDialogs;
-struct OutputDelivery;
+class VersionQuery;
 
 // What the main window takes from the process around it.
 struct MainWindowEnvironment {
@@ -68,8 +66,9 @@ struct MainWindowEnvironment {
 
 // The main window: preset lists, output folder, end action, the file list and the progress
 // line, with the menu and tool bar through which every command is reached. Handlers keep the
-// names of the commands they serve; the rules themselves live in the cores.
-class TForm1 : public QMainWindow, public OptionsTarget, private ConverterStarter {
+// names of the commands they serve; the rules themselves live in the cores, and the run
+// controller drives a batch: the window gathers the choices and paints what it tells.
+class TForm1 : public QMainWindow, public OptionsTarget, private RunRows {
   Q_OBJECT
 
 public:
@@ -89,14 +88,19 @@ public:
   const AppPaths& appPaths() const { return paths_; }
   const PresetCatalogue& catalogue() const { return catalogue_; }
   int FileCount() const;
+  // The list's rows and each row's input file, code-page bytes.
+  int RowCount() const override;
+  std::string InputPath(int row) const override;
   // The process exit status: 0, except after an unattended run that did not convert every
   // file.
   int ExitCode() const;
-  // Whether a batch run is under way, also between two rows and while another window waits.
+  // Whether a batch run is under way, also between two rows and while another window is open.
   bool RunUnderWay() const;
+  // From the version command until its window is closed again.
+  bool VersionQueryUnderWay() const;
   // The program has been told to end from outside (a signal, the session ending): a run
-  // stops and its converter is killed, the version query ends, and the window closes as
-  // soon as nothing holds it any more. Every wait of the window ends.
+  // stops and its converter is killed, the version query and the countdown end, and the
+  // window closes.
   void QuitNow();
   bool Quitting() const { return quitting_; }
 
@@ -105,7 +109,8 @@ public:
   void AddCommandLineFiles();
   void LoadPresets(const std::string& presetFile);
   void FormActivate();
-  BuiltCommandLine BuildCommandLine(int row, bool batch) const;
+  // What every row of a batch would be converted with now.
+  BatchChoices CurrentChoices() const;
   void ApplyConsoleMode();
   void ResetProgressDisplay();
 
@@ -126,8 +131,6 @@ public:
   void StringGrid1DblClick();
   // Dropped files as code-page paths.
   void JvDragDrop1Drop(const std::vector<std::string>& paths);
-  void JvCreateProcess1Read(const OutputDelivery& delivery);
-  void JvCreateProcess2Read(const OutputDelivery& delivery);
   // What the user chose to happen after an attended run that went to its end. A countdown
   // is started, not waited for: the power request follows when it ends confirmed.
   void PerformEndAction(int failures);
@@ -156,6 +159,8 @@ public:
 signals:
   // The window accepted a close request: the program ends.
   void closed();
+  // A batch run is over and what follows it has been done or begun.
+  void runEnded();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -181,20 +186,17 @@ private:
   bool PresetListsSelected();
   // Whether the output folder is absolute; else says so and refuses.
   bool OutputFolderAbsolute();
-  void Start(int row) override;
+  // The run command; false when no run began.
+  bool StartRun();
+  void ConnectRun();
+  void RowStarted(int row, const QString& fileName);
+  void ShowProgress(int row, const ProgressDisplay& display);
+  void RowEnded(int row, RowVerdict verdict);
+  void RunEnded(const RunEnding& ending);
   void SelectRunningRow(int row);
-  void Kill() override;
-  void ConverterEnded();
-  QString FailureReason() const;
-  void ReportFailure(int row) const;
   void BuildRowMenu();
-  void StartRowLog(int row, const BuiltCommandLine& built);
-  void EndRowLog(const QString& summary);
-  void DeleteRowLog(int row);
-  // The log folder as the completion message names it: empty when this run logged nothing.
-  std::string LogFolderForMessage() const;
-  void WaitForConverter();
-  void WaitForVersionQuery();
+  void ConnectVersionQuery();
+  void VersionAnswered();
   void CountdownEnded(int result);
   // The system did not take the power request: the user is told why.
   void PowerRefused(PowerAction action, const std::string& refusal);
@@ -211,25 +213,12 @@ private:
   PresetCatalogue catalogue_;
   FileListModel* files_ = nullptr;
   OptionFlags options_;
-  std::unique_ptr<BatchRun> batch_;
-  // The output names of the run under way, and how many rows' inputs it has listed.
-  std::unique_ptr<OutputNames> run_outputs_;
-  int listed_inputs_ = 0;
-  std::string running_output_;  // code page: where the current row's converter writes
-  const Clock& clock_;
-  std::unique_ptr<ConverterLogs> logs_;
-  struct RowLogEntry {
-    std::filesystem::path path;
-    QString fileName;
-  };
-  std::vector<RowLogEntry> row_logs_;  // by row
+  RunController* run_ = nullptr;
+  VersionQuery* version_ = nullptr;
   ConverterLogWindow* log_window_ = nullptr;
   bool activated_ = false;
   bool closed_ = false;
   bool quitting_ = false;
-  bool version_query_under_way_ = false;
-  QEventLoop* run_wait_ = nullptr;
-  QEventLoop* version_wait_ = nullptr;
   TForm2* form2_ = nullptr;
   TForm4* form4_ = nullptr;
   EndActionPlan countdown_plan_;  // what the countdown shown leads to

@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -17,8 +16,8 @@
 #include "app/uri_list.h"
 #include "app/user_dialogs.h"
 #include "platform/qt_text.h"
-#include "runner/process_runner.h"
 #include "runner/tform4.h"
+#include "runner/version_query.h"
 
 namespace morvex {
 
@@ -178,7 +177,7 @@ void TForm1::D1Click() {
     for (const QModelIndex& index : selected) top = std::min(top, index.row());
   }
   files_->DeleteRow(top);
-  DeleteRowLog(top);
+  run_->RowDeleted(top);
 }
 
 void TForm1::JvDragDrop1Drop(const std::vector<std::string>& paths) {
@@ -205,15 +204,9 @@ void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
   if (run_mode_ != RunMode::Unattended || quitting_) return;
-  try {
-    G1Click();
-  } catch (const std::exception& error) {
-    // The converter could not be started: the window stays open for the user to see,
-    // unless there is nobody to see it.
-    ShowError(QString::fromUtf8(error.what()));
-    if (dialogs_.UserPresent()) return;
-  }
-  close();
+  // A run that begins closes the window at its end; one that could not begin was refused
+  // with a message, and there is nothing more to do.
+  if (!StartRun()) close();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -226,7 +219,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (closed_) return;
-  if (batch_->HoldClose()) {
+  if (run_->HoldClose()) {
     // The run goes on through its remaining rows and its end; the window closes after.
     event->ignore();
     return;
@@ -236,9 +229,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   closed_ = true;
   // A version query still waiting ends with the window.
   quitting_ = true;
-  if (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady)
-    JvCreateProcess2->Terminate();
-  if (version_wait_ != nullptr) version_wait_->quit();
+  version_->Quit();
   if (form4_ != nullptr) form4_->StopCountdown();
   placement_.WindowClosed();
   emit closed();

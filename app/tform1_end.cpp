@@ -22,7 +22,7 @@ void TForm1::AttachCountdown(TForm4* form4) {
 
 void TForm1::PerformEndAction(int failures) {
   const EndActionPlan plan =
-      PlanEndAction(ComboBox3->currentIndex(), failures, LogFolderForMessage());
+      PlanEndAction(ComboBox3->currentIndex(), failures, run_->LogFolderForMessage());
   switch (plan.kind) {
     case EndActionPlan::Kind::None:
       return;

@@ -9,7 +9,7 @@
 #include "app/user_dialogs.h"
 #include "platform/atomic_file.h"
 #include "platform/same_file.h"
-#include "presets/output_names.h"
+#include "presets/batch_plan.h"
 #include "presets/script_export.h"
 
 namespace morvex {
@@ -38,14 +38,13 @@ void TForm1::N2Click() {
   if (target.isEmpty()) return;
 
   // The outputs get the names a run of the same rows gives them.
-  std::vector<BuiltCommandLine> rows;
-  for (int row = 0; row < files_->rowCount(); ++row) rows.push_back(BuildCommandLine(row, true));
+  std::vector<std::string> inputs;
+  for (int row = 0; row < files_->rowCount(); ++row) inputs.push_back(InputPath(row));
   const DiskSameFileTest disk(code_page_);
-  OutputNames names(path_style_, code_page_);
-  for (const BuiltCommandLine& built : rows) names.ListInput(built.input_path, disk);
   std::vector<std::string> commands;
-  for (BuiltCommandLine& built : rows)
-    commands.push_back(names.Take(std::move(built), disk).command_line);
+  for (const BuiltCommandLine& built :
+       PlanBatch(CurrentChoices(), BatchUse::Script, inputs, path_style_, code_page_, disk))
+    commands.push_back(built.command_line);
   const std::string script = BuildScript(commands, options_.Pause, path_style_, code_page_);
   if (!WriteFileAtomically(FileSystemPath(target), script, ScriptFileMode(path_style_))) {
     dialogs_.ShowMessage(this, QStringLiteral("ファイルを作ることができません"),

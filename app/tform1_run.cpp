@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -8,7 +7,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 #include "app/directory_edit.h"
 #include "app/error_text.h"
@@ -18,13 +16,11 @@
 #include "platform/native_path.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
-#include "platform/same_file.h"
-#include "runner/converter_logs.h"
-#include "runner/failure_reason.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/run_outcome.h"
 #include "runner/tform4.h"
+#include "runner/version_query.h"
 
 namespace morvex {
 
@@ -63,26 +59,19 @@ void TForm1::ResetProgressDisplay() {
   Label7->setText(QStringLiteral("---"));
 }
 
-BuiltCommandLine TForm1::BuildCommandLine(int row, bool batch) const {
-  const DiskSameFileTest sameFile(code_page_);
+BatchChoices TForm1::CurrentChoices() const {
   const auto param = [this](PresetCategoryId id, const QComboBox* list) {
     return catalogue_.Param(id, list->currentIndex());
   };
-  const CommandLineInputs inputs{
-      paths_.ConverterFile,
-      files_->files().At(row).path,
-      ToAnsi(code_page_, JvDirectoryEdit1->text()),
-      param(PresetCategoryId::VideoCodec, ComboBox1),
-      param(PresetCategoryId::AudioCodec, ComboBox4),
-      param(PresetCategoryId::Size, ComboBox2),
-      param(PresetCategoryId::Container, ComboBox5),
-      batch,
-      options_.NewLine,
-      path_style_,
-      code_page_,
-      sameFile,
-  };
-  return morvex::BuildCommandLine(inputs);
+  BatchChoices choices;
+  choices.converter_path = paths_.ConverterFile;
+  choices.folder_text = ToAnsi(code_page_, JvDirectoryEdit1->text());
+  choices.video = param(PresetCategoryId::VideoCodec, ComboBox1);
+  choices.audio = param(PresetCategoryId::AudioCodec, ComboBox4);
+  choices.size = param(PresetCategoryId::Size, ComboBox2);
+  choices.extension = param(PresetCategoryId::Container, ComboBox5);
+  choices.NewLine = options_.NewLine;
+  return choices;
 }
 
 bool TForm1::PresetListsSelected() {
@@ -114,65 +103,45 @@ bool TForm1::OutputFolderAbsolute() {
 }
 
 void TForm1::G1Click() {
+  StartRun();
+}
+
+bool TForm1::StartRun() {
   // Whoever starts another run is at the computer and wants it on.
   if (form4_ != nullptr) form4_->StopCountdown();
   if (!FileExists(paths_.ConverterFile, code_page_)) {
     dialogs_.ShowMessage(this, QString::fromUtf8(MissingConverterText(path_style_).data()),
                          kErrorTitle, MessageIcon::Error);
-    return;
+    return false;
   }
-  if (FileCount() == 0 || !ConverterIdle()) return;
-  if (!PresetListsSelected()) return;
-  if (!OutputFolderAbsolute()) return;
-  if (!batch_->Begin()) return;
-  run_outputs_ = std::make_unique<OutputNames>(path_style_, code_page_);
-  listed_inputs_ = 0;
-  logs_->BeginRun(clock_.CalendarSeconds());
-
-  while (const std::optional<int> row = batch_->NextRow(files_->rowCount())) {
-    files_->SetTime(*row, QString::fromStdString(WithoutFailedMark(files_->files().At(*row).time)));
-    batch_->StartRow(*row);
-    WaitForConverter();
-  }
-
-  const RunEnding ending = batch_->Finish();
-  run_outputs_.reset();
-  switch (ending.next) {
-    case RunEnding::Next::AbortMessage:
-      dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
-                           MessageIcon::Error);
-      break;
-    case RunEnding::Next::EndAction:
-      PerformEndAction(ending.failures);
-      break;
-    case RunEnding::Next::Nothing:
-      break;
-  }
-  if (ending.next != RunEnding::Next::Nothing) ResetProgressDisplay();
-  if (ending.closeWindow) close();
+  if (FileCount() == 0 || !ConverterIdle()) return false;
+  if (!PresetListsSelected()) return false;
+  if (!OutputFolderAbsolute()) return false;
+  return run_->Start(CurrentChoices());
 }
 
-void TForm1::Start(int row) {
-  // No row writes over a file the run converts, over an earlier row's output, or through
-  // a link. Rows only ever join a run at its end.
-  const DiskSameFileTest disk(code_page_);
-  for (; listed_inputs_ < files_->rowCount(); ++listed_inputs_) {
-    run_outputs_->ListInput(files_->files().At(listed_inputs_).path, disk);
-  }
-  const BuiltCommandLine built = run_outputs_->Take(BuildCommandLine(row, false), disk);
-  running_output_ = built.output_path;
+int TForm1::RowCount() const {
+  return files_->rowCount();
+}
+
+std::string TForm1::InputPath(int row) const {
+  return files_->files().At(row).path;
+}
+
+void TForm1::ConnectRun() {
+  connect(run_, &RunController::rowStarted, this, &TForm1::RowStarted);
+  connect(run_, &RunController::progressed, this, &TForm1::ShowProgress);
+  connect(run_, &RunController::rowEnded, this,
+          [this](int row, RowVerdict verdict, const QString&) { RowEnded(row, verdict); });
+  connect(run_, &RunController::startFailed, this, &TForm1::ShowError);
+  connect(run_, &RunController::ended, this, &TForm1::RunEnded);
+}
+
+void TForm1::RowStarted(int row, const QString& fileName) {
+  files_->SetTime(row, QString::fromStdString(WithoutFailedMark(files_->files().At(row).time)));
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
-  Label1->setText(FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_)));
-  JvCreateProcess1->SetCommandLine(built.command_line);
-  JvCreateProcess1->SetTag(row);
-  StartRowLog(row, built);
-  try {
-    JvCreateProcess1->Run();
-  } catch (const std::exception& error) {
-    EndRowLog(QString::fromUtf8(error.what()));
-    throw;
-  }
+  Label1->setText(fileName);
 }
 
 void TForm1::SelectRunningRow(int row) {
@@ -185,110 +154,66 @@ void TForm1::SelectRunningRow(int row) {
     StringGrid1->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
-void TForm1::Kill() {
-  if (JvCreateProcess1->State() != ProcessRunner::ProcessState::psReady)
-    JvCreateProcess1->Terminate();
-  if (run_wait_ != nullptr) run_wait_->quit();
-}
-
-void TForm1::ConverterEnded() {
-  const ConverterEnd how = [this] {
-    switch (JvCreateProcess1->LastOutcome()) {
-      case ProcessRunner::Outcome::Killed:
-        return ConverterEnd::Killed;
-      case ProcessRunner::Outcome::Crashed:
-        return ConverterEnd::Crashed;
-      default:
-        return ConverterEnd::Exited;
-    }
-  }();
-  const int row = JvCreateProcess1->Tag();
-  switch (batch_->ConverterEnded(how, JvCreateProcess1->LastExitCode(),
-                                 NativePath(running_output_, code_page_))) {
-    case RowVerdict::Failed:
-      EndRowLog(QStringLiteral("失敗: ") + FailureReason());
-      files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
-      if (run_mode_ == RunMode::Unattended) ReportFailure(row);
-      break;
-    case RowVerdict::Aborted:
-      EndRowLog(QStringLiteral("中断しました"));
-      break;
-    case RowVerdict::Converted:
-      EndRowLog(QStringLiteral("変換しました"));
-      break;
-  }
-  if (run_wait_ != nullptr) run_wait_->quit();
-}
-
-QString TForm1::FailureReason() const {
-  const std::string lastLine = JvCreateProcess1->Decode(batch_->LastLine()).trimmed().toStdString();
-  ConverterFailure failure;
-  failure.crashed = JvCreateProcess1->LastOutcome() == ProcessRunner::Outcome::Crashed;
-  failure.code = JvCreateProcess1->LastExitCode();
-  failure.evidence = batch_->LastEvidence();
-  failure.fatalMessage = batch_->FatalMessage();
-  failure.lastLine = lastLine;
-  return QString::fromStdString(FailureReasonText(failure, NativeCrashNaming()));
-}
-
-void TForm1::ReportFailure(int row) const {
-  // Whoever started the program with files learns which one failed, and why.
-  const std::string line =
-      FailedFileLine(QApplication::applicationName().toStdString(), files_->files().At(row).path,
-                     FailureReason().toStdString(), code_page_);
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-void TForm1::WaitForConverter() {
-  // Events go on being handled meanwhile: output, the abort, repainting, other commands.
-  // A modal window opened meanwhile holds the run until it is closed.
-  while (batch_->ConverterRunning() && !batch_->Stopping()) {
-    QEventLoop loop;
-    run_wait_ = &loop;
-    // A loop refuses to run once the application is quitting: waiting on would spin.
-    if (loop.exec() < 0) batch_->QuitRequested();
-    run_wait_ = nullptr;
-  }
-}
-
-void TForm1::S1Click() {
-  batch_->Abort();
-}
-
-void TForm1::JvCreateProcess1Read(const OutputDelivery& delivery) {
-  const ProgressDisplay display = batch_->OutputDelivered(delivery.text, delivery.unchanged_prefix);
+void TForm1::ShowProgress(int row, const ProgressDisplay& display) {
   if (display.bar) JvGradientProgressBar1->setValue(*display.bar);
   if (display.percent) Label7->setText(QString::fromStdString(*display.percent));
   if (display.elapsed) {
     const QString elapsed = QString::fromStdString(*display.elapsed);
     Label2->setText(elapsed);
-    files_->SetTime(JvCreateProcess1->Tag(), elapsed);
+    files_->SetTime(row, elapsed);
   }
   if (display.remaining) Label3->setText(QString::fromStdString(*display.remaining));
 }
 
+void TForm1::RowEnded(int row, RowVerdict verdict) {
+  if (verdict == RowVerdict::Failed)
+    files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+}
+
+void TForm1::RunEnded(const RunEnding& ending) {
+  switch (ending.next) {
+    case RunEnding::Next::AbortMessage:
+      dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,
+                           MessageIcon::Error);
+      break;
+    case RunEnding::Next::EndAction:
+      PerformEndAction(ending.failures);
+      break;
+    case RunEnding::Next::StartFailure:
+      // Nobody may be there to read why: an unattended run then ends as it would have.
+      if (run_mode_ == RunMode::Unattended && !dialogs_.UserPresent()) close();
+      break;
+    case RunEnding::Next::Nothing:
+      break;
+  }
+  if (ending.next != RunEnding::Next::Nothing) ResetProgressDisplay();
+  if (ending.closeWindow) close();
+  emit runEnded();
+}
+
+void TForm1::S1Click() {
+  run_->Abort();
+}
+
 bool TForm1::RunUnderWay() const {
-  return batch_->UnderWay();
+  return run_->UnderWay();
 }
 
 bool TForm1::ConverterIdle() const {
-  return !batch_->UnderWay() && JvCreateProcess1->State() == ProcessRunner::ProcessState::psReady;
+  return run_->Idle();
 }
 
 void TForm1::QuitNow() {
   quitting_ = true;
-  batch_->QuitRequested();
-  if (JvCreateProcess2->State() != ProcessRunner::ProcessState::psReady)
-    JvCreateProcess2->Terminate();
-  if (run_wait_ != nullptr) run_wait_->quit();
-  if (version_wait_ != nullptr) version_wait_->quit();
+  version_->Quit();
   if (form4_ != nullptr) form4_->StopCountdown();
-  // A run under way closes the window at its end, which is now.
-  if (!batch_->UnderWay()) close();
+  // A run under way ends now, and closes the window as it ends.
+  run_->Quit();
+  close();
 }
 
 int TForm1::ExitCode() const {
-  return batch_->ExitStatus();
+  return run_->ExitStatus();
 }
 
 }  // namespace morvex

@@ -212,8 +212,12 @@ int Commands(const std::string& exe, const std::vector<std::string>& files) {
   const auto settings = LoadProgramSettings(exe);
   auto form = MakeProgramWindow(exe, files, dialogs, *settings);
   form->AddCommandLineFiles();
-  for (int row = 0; row < form->FileCount(); ++row)
-    std::cout << form->BuildCommandLine(row, false).command_line << '\n';
+  std::vector<std::string> inputs;
+  for (int row = 0; row < form->RowCount(); ++row) inputs.push_back(form->InputPath(row));
+  const DiskSameFileTest disk(CodePage::System());
+  for (const BuiltCommandLine& built : PlanBatch(form->CurrentChoices(), BatchUse::Run, inputs,
+                                                 NativePathStyle(), CodePage::System(), disk))
+    std::cout << built.command_line << '\n';
   return 0;
 }
 

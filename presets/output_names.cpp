@@ -60,15 +60,4 @@ BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& d
   return WithOutputPath(std::move(built), name, style_);
 }
 
-std::vector<BuiltCommandLine> BuildBatchCommandLines(const std::vector<CommandLineInputs>& rows) {
-  std::vector<BuiltCommandLine> built;
-  if (rows.empty()) return built;
-  OutputNames names(rows.front().style, rows.front().cp);
-  for (const CommandLineInputs& row : rows) names.ListInput(row.input_path, row.same_file);
-  built.reserve(rows.size());
-  for (const CommandLineInputs& row : rows)
-    built.push_back(names.Take(BuildCommandLine(row), row.same_file));
-  return built;
-}
-
 }  // namespace morvex

@@ -15,15 +15,8 @@ namespace morvex {
 
 // The output names of one run, so that no row writes over a file the run converts or over
 // what an earlier row of the run wrote, and no row writes through a link. A run and an
-// export of the same rows name every output alike when each makes one OutputNames, lists
-// every row's input, then takes the names row by row in the order the rows are converted:
-//
-//   OutputNames names(style, cp);
-//   for (each row) names.ListInput(row's input path, disk);
-//   for (each row) built = names.Take(BuildCommandLine(row's inputs), disk);
-//
-// A row added while the run goes on is listed before the next name is taken. A file on
-// disk that the run does not convert is no reason to number: the converter replaces it.
+// export use it through one BatchPlan (presets/batch_plan.h). A file on disk that the run
+// does not convert is no reason to number: the converter replaces it.
 class OutputNames {
 public:
   OutputNames(PathStyle style, const CodePage& cp);
@@ -56,9 +49,5 @@ private:
   std::set<FileIdentity> input_files_;      // the listed inputs that lead to a file
   std::unordered_set<std::string> taken_;   // spelling keys
 };
-
-// The command lines of a whole batch as one run names them: every row's input listed,
-// the names taken in row order, each row with its own same-file test.
-std::vector<BuiltCommandLine> BuildBatchCommandLines(const std::vector<CommandLineInputs>& rows);
 
 }  // namespace morvex

@@ -40,7 +40,7 @@ bool BatchRun::Begin() {
 }
 
 std::optional<int> BatchRun::NextRow(int rowCount) {
-  if (!under_way_ || Stopping() || converter_running_) return std::nullopt;
+  if (!under_way_ || Stopping() || start_failed_ || converter_running_) return std::nullopt;
   row_count_ = rowCount;
   const int next = current_row_ + 1;
   if (next >= rowCount) return std::nullopt;
@@ -58,9 +58,9 @@ void BatchRun::StartRow(int row) {
   try {
     starter_.Start(row);
   } catch (...) {
+    // The run goes no further; Finish ends it.
     converter_running_ = false;
     start_failed_ = true;
-    End();
     throw;
   }
 }
@@ -122,10 +122,17 @@ bool BatchRun::HoldClose() {
 RunEnding BatchRun::Finish() {
   RunEnding ending;
   ending.failures = failures_;
-  ending.closeWindow = close_held_ || quitting_ || mode_ == BatchMode::Unattended;
-  if (mode_ == BatchMode::Unattended) {
+  // An unattended run whose converter could not start leaves the window up for whoever
+  // may read why.
+  ending.closeWindow =
+      close_held_ || quitting_ || (mode_ == BatchMode::Unattended && !start_failed_);
+  if (mode_ == BatchMode::Unattended)
     converted_all_ = !aborted_ && !quitting_ && !start_failed_ && failures_ == 0;
-  } else if (!quitting_) {
+  if (quitting_) {
+    ending.next = RunEnding::Next::Nothing;
+  } else if (start_failed_) {
+    ending.next = RunEnding::Next::StartFailure;
+  } else if (mode_ == BatchMode::Attended) {
     ending.next = aborted_ ? RunEnding::Next::AbortMessage : RunEnding::Next::EndAction;
   }
   End();

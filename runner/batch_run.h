@@ -44,6 +44,7 @@ struct RunEnding {
     Nothing,       // unattended, or the program is quitting
     AbortMessage,  // the user aborted
     EndAction,     // the action the user chose for the end of a run
+    StartFailure,  // a converter could not be started; the user was told why
   };
   Next next = Next::Nothing;
   int failures = 0;
@@ -55,8 +56,8 @@ struct RunEnding {
 // abort, each row's verdict, the failures, the exit status of an unattended run and what
 // follows the run. Driven by events; the window shows what it reports.
 //
-// A run is under way from Begin() to Finish(), also between two rows and while some other
-// window holds the wait for a converter, so a second run can never start inside it.
+// A run is under way from Begin() to Finish(), also between two rows, so a second run can
+// never start inside it.
 class BatchRun {
 public:
   // `awake` (may be null) keeps the computer from idle sleep while a run is under way;
@@ -81,8 +82,8 @@ public:
   // The row to convert next, the list holding `rowCount` rows now: rows added during the
   // run join it. Nothing once the last row is done or the run stopped.
   std::optional<int> NextRow(int rowCount);
-  // Starts the converter for `row`. When it cannot start, the run ends here and the error
-  // goes on to the caller.
+  // Starts the converter for `row`. When it cannot start, the error goes on to the caller
+  // and no further row is given: the run is then finished.
   void StartRow(int row);
   // One text of the running converter's output: what the progress line shows of it.
   ProgressDisplay OutputDelivered(std::string_view text, std::size_t unchangedPrefix = 0);

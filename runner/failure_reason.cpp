@@ -75,4 +75,24 @@ std::string FailureReasonText(const ConverterFailure& failure, CrashNaming namin
   return "終了コード " + std::to_string(failure.code);
 }
 
+std::string FailedFileLine(std::string_view program, std::string_view path,
+                           std::string_view utf8Reason, const CodePage& cp) {
+  const std::string decoded = cp.ToUnicode(path);
+  const std::string shown = cp.IsUtf8() ? std::string(path) : decoded;
+  // ffmpeg begins many of its messages with the input's name, which the line gives already.
+  for (const std::string& name : {shown, decoded}) {
+    const std::string prefix = name + ": ";
+    if (utf8Reason.size() > prefix.size() && utf8Reason.starts_with(prefix)) {
+      utf8Reason.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  std::string line(program);
+  line += ": ";
+  line += shown;
+  line += ": ";
+  line += utf8Reason;
+  return line;
+}
+
 }  // namespace morvex

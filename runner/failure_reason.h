@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codepage.h"
 #include "runner/output_evidence.h"
 
 namespace morvex {
@@ -34,5 +35,14 @@ struct ConverterFailure {
 // the last line it printed. An output missing or empty after status 0 says so rather than
 // repeat an ordinary last line. Failing all that, the exit status.
 std::string FailureReasonText(const ConverterFailure& failure, CrashNaming naming);
+
+// "<program>: <path>: <reason>", what an unattended run prints on standard error for a
+// file that failed. Standard error carries UTF-8, as every message of ours: the path, bytes
+// in the code page, is converted, unless the code page is UTF-8, where it goes byte for
+// byte so that a name that is no text still names its file. A reason that begins with the
+// path itself, as the converter's own messages do, loses that beginning: the line names the
+// file once.
+std::string FailedFileLine(std::string_view program, std::string_view path,
+                           std::string_view utf8Reason, const CodePage& cp);
 
 }  // namespace morvex

@@ -137,6 +137,10 @@ private:
     QAction* action = form.findChild<QAction*>(QString::fromLatin1(command));
     QVERIFY2(action != nullptr, command);
     action->trigger();
+    // Nothing waits for a run: the run command's run is over once events have carried it
+    // through.
+    if (qstrcmp(command, "G1") == 0)
+      QVERIFY(QTest::qWaitFor([&form] { return !form.RunUnderWay(); }, 120000));
   }
 
   static bool Select(QComboBox* list, const char* label) {

@@ -17,6 +17,7 @@
 #include "media_tools.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 
 using namespace morvex;
 
@@ -155,7 +156,7 @@ private slots:
     auto form = MakeForm(false);
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     const QList<QList<QByteArray>> run = Calls(log);
     QCOMPARE(run.size(), 2);
     QCOMPARE(run[0].value(1), QFile::encodeName(Input(kAwkwardNames[0])));
@@ -186,7 +187,7 @@ private slots:
     auto form = MakeForm(false, presets);
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     const QList<QList<QByteArray>> run = Calls(log);
     QCOMPARE(run.size(), 2);
     // Split at the blanks and nowhere else; nothing run, nothing substituted.

@@ -35,6 +35,7 @@
 #include "private_bus.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 #include "runner/process_runner.h"
 
 using namespace morvex;
@@ -483,7 +484,7 @@ private slots:
     connect(form.JvCreateProcess1, &ProcessRunner::Read, this,
             [&] { locksDuringRows << OpenLocks(); });
     dialogs.showing = [&] { locksDuringRows << OpenLocks(); };
-    form.G1Click();
+    QVERIFY(RunToEnd(form));
     QVERIFY(!locksDuringRows.isEmpty());
     // Asked for as the run starts, the lock comes without holding the run back, and stays
     // until the end.

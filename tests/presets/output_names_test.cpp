@@ -1,5 +1,7 @@
 #include "presets/output_names.h"
 
+#include "presets/batch_plan.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,14 +44,18 @@ struct BatchCase {
   std::vector<std::string> outputs;
 };
 
+// The rows of a case share one container, as the rows of a batch do.
 std::vector<BuiltCommandLine> Batch(const BatchCase& c, const SameFileTest& same_file) {
   const std::string converter = c.style == PathStyle::Windows ? "C:\\conv\\ffmpeg.exe" : "/conv";
-  std::vector<CommandLineInputs> rows;
+  std::vector<std::string> inputs;
   for (const Row& row : c.rows) {
-    rows.push_back({converter, row.input, c.folder, "-c:v mpeg4", "", "-s 96x64", row.extension,
-                    false, false, c.style, *c.cp, same_file});
+    EXPECT_EQ(row.extension, c.rows.front().extension) << c.what;
+    inputs.push_back(row.input);
   }
-  return BuildBatchCommandLines(rows);
+  const BatchChoices choices{
+      converter, c.folder,   "-c:v mpeg4",
+      "",        "-s 96x64", c.rows.empty() ? std::string() : c.rows.front().extension};
+  return PlanBatch(choices, BatchUse::Run, inputs, c.style, *c.cp, same_file);
 }
 
 TEST(OutputNames, NumbersWhatWouldNameAListedInputOrAnEarlierOutput) {
@@ -104,11 +110,14 @@ TEST(OutputNames, NumbersWhatWouldNameAListedInputOrAnEarlierOutput) {
        posix,
        utf8,
        "/out",
-       {{"/a/x.y.avi", ".tar.mkv"},
-        {"/b/x.y.avi", ".tar.mkv"},
-        {"/a/x.avi", "mkv"},
-        {"/b/x.avi", "mkv"}},
-       {"/out/x.y.tar.mkv", "/out/x.y (2).tar.mkv", "/out/xmkv", "/out/x (2)mkv"}},
+       {{"/a/x.y.avi", ".tar.mkv"}, {"/b/x.y.avi", ".tar.mkv"}},
+       {"/out/x.y.tar.mkv", "/out/x.y (2).tar.mkv"}},
+      {"the number goes before an extension without a dot",
+       posix,
+       utf8,
+       "/out",
+       {{"/a/x.avi", "mkv"}, {"/b/x.avi", "mkv"}},
+       {"/out/xmkv", "/out/x (2)mkv"}},
       {"letter case counts in POSIX names",
        posix,
        utf8,
@@ -176,16 +185,19 @@ TEST(OutputNames, AListedInputSpeltAnotherWayIsFoundOnDisk) {
   EXPECT_EQ(built[1].output_path, "/v/holiday.mp4.mp4");
 }
 
-// A run adds rows while it goes on: the names are taken one by one.
-TEST(OutputNames, RowsListedDuringTheRunCount) {
-  OutputNames names(PathStyle::Posix, CodePage::Utf8());
-  names.ListInput("/a/clip.avi", kNoSameFile);
-  EXPECT_EQ(names.Take("/out/clip.mp4", ".mp4", kNoSameFile), "/out/clip.mp4");
-  names.ListInput("/b/clip.avi", kNoSameFile);
-  names.ListInput("/out/clip (2).mp4", kNoSameFile);
-  EXPECT_EQ(names.Take("/out/clip.mp4", ".mp4", kNoSameFile), "/out/clip (3).mp4");
-  names.ListInput("/b/clip.avi", kNoSameFile);  // listed again: nothing changes
-  EXPECT_EQ(names.Take("/out/other.mp4", ".mp4", kNoSameFile), "/out/other.mp4");
+// A run adds rows while it goes on: each is listed before the next name is taken.
+TEST(BatchPlan, RowsListedDuringTheRunCount) {
+  BatchPlan plan({"/conv", "/out", "", "", "", ".mp4"}, BatchUse::Run, PathStyle::Posix,
+                 CodePage::Utf8(), kNoSameFile);
+  plan.ListInput("/a/clip.avi");
+  EXPECT_EQ(plan.NextRow("/a/clip.avi").output_path, "/out/clip.mp4");
+  plan.ListInput("/b/clip.avi");
+  plan.ListInput("/out/clip (2).mp4");
+  EXPECT_EQ(plan.NextRow("/b/clip.avi").output_path, "/out/clip (3).mp4");
+  plan.ListInput("/b/clip.avi");  // listed again: nothing changes
+  plan.ListInput("/c/other.avi");
+  EXPECT_EQ(plan.NextRow("/c/other.avi").output_path, "/out/other.mp4");
+  EXPECT_EQ(plan.NextRow("/out/clip (2).mp4").output_path, "/out/clip (2).mp4.mp4");
 }
 
 // What stands at an output's name on disk, told by a fake disk, in both path styles: another
@@ -260,11 +272,10 @@ TEST(OutputNames, AsksTheDiskOncePerPath) {
 // output changes, even where the input has the same name.
 TEST(OutputNames, TheCommandLineCarriesTheNumberedName) {
   const std::string folder = R"(/o/$x "q" `d`)";
-  std::vector<CommandLineInputs> rows;
-  for (const char* input : {R"(/a/$x "q".avi)", R"(/b/$x "q".avi)"})
-    rows.push_back({"/conv", input, folder, "-c:v mpeg4", "", "", ".mp4", false, false,
-                    PathStyle::Posix, CodePage::Utf8(), kNoSameFile});
-  const std::vector<BuiltCommandLine> built = BuildBatchCommandLines(rows);
+  const BatchChoices choices{"/conv", folder, "-c:v mpeg4", "", "", ".mp4"};
+  const std::vector<BuiltCommandLine> built =
+      PlanBatch(choices, BatchUse::Run, {R"(/a/$x "q".avi)", R"(/b/$x "q".avi)"}, PathStyle::Posix,
+                CodePage::Utf8(), kNoSameFile);
   const SplitCommand split = SplitCommandLine(built[1].command_line);
   ASSERT_EQ(split.error, SplitError::None);
   EXPECT_EQ(split.arguments,
@@ -321,14 +332,13 @@ protected:
       }
     }
     const DiskSameFileTest disk(CodePage::System());
-    std::vector<CommandLineInputs> rows;
-    for (const std::string& input : c.inputs) {
-      rows.push_back({"conv", Ansi(root / input), Ansi(root / folder), "", "", "", ".mp4", false,
-                      false, NativePathStyle(), CodePage::System(), disk});
-    }
+    std::vector<std::string> inputs;
+    for (const std::string& input : c.inputs) inputs.push_back(Ansi(root / input));
+    const BatchChoices choices{"conv", Ansi(root / folder), "", "", "", ".mp4"};
     std::vector<std::string> outputs;
     const std::string prefix = Ansi(root / "");
-    for (const BuiltCommandLine& built : BuildBatchCommandLines(rows)) {
+    for (const BuiltCommandLine& built :
+         PlanBatch(choices, BatchUse::Run, inputs, NativePathStyle(), CodePage::System(), disk)) {
       EXPECT_TRUE(built.output_path.starts_with(prefix)) << built.output_path;
       fs::path relative(built.output_path.substr(prefix.size()));
       outputs.push_back(relative.generic_string());
@@ -434,12 +444,12 @@ TEST_F(OnDiskNames, OnlyFilesOfTheRunAreReasonsToNumber) {
                     &CodePage::Utf8(),
                     detour,
                     {{(root_ / "holiday.avi").string(), ".mp4"},
-                     {(root_ / "holiday.mp4").string(), ".mkv"},
+                     {(root_ / "holiday.mp4").string(), ".mp4"},
                      {(root_ / "old.avi").string(), ".mp4"}},
                     {}};
   const std::vector<BuiltCommandLine> built = Batch(c, disk);
   EXPECT_EQ(built[0].output_path, detour + "/holiday (2).mp4");
-  EXPECT_EQ(built[1].output_path, detour + "/holiday.mkv");
+  EXPECT_EQ(built[1].output_path, (root_ / "holiday.mp4.mp4").string());
   EXPECT_EQ(built[2].output_path, detour + "/old.mp4");
 }
 #endif

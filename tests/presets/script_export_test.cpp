@@ -1,5 +1,7 @@
 #include "presets/script_export.h"
 
+#include "presets/batch_plan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,14 +31,11 @@ struct Choices {
 };
 
 std::vector<std::string> Commands(const Choices& choices, const std::vector<std::string>& inputs) {
-  std::vector<CommandLineInputs> rows;
-  for (const std::string& input : inputs) {
-    rows.push_back({choices.converter, input, choices.folder, choices.video, choices.audio,
-                    choices.size, choices.extension, true, choices.NewLine, choices.style,
-                    *choices.cp, kNothingOnDisk});
-  }
+  const BatchChoices batch{choices.converter, choices.folder,    choices.video,  choices.audio,
+                           choices.size,      choices.extension, choices.NewLine};
   std::vector<std::string> commands;
-  for (const BuiltCommandLine& built : BuildBatchCommandLines(rows))
+  for (const BuiltCommandLine& built :
+       PlanBatch(batch, BatchUse::Script, inputs, choices.style, *choices.cp, kNothingOnDisk))
     commands.push_back(built.command_line);
   return commands;
 }

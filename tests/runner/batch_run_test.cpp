@@ -306,8 +306,13 @@ TEST_F(BatchRunTest, StartFailureEndsTheRunAndReleasesTheComputer) {
   run.StartRow(*run.NextRow(3));
   run.ConverterEnded(ConverterEnd::Exited, 0, written_);
   EXPECT_THROW(run.StartRow(*run.NextRow(3)), std::runtime_error);
-  EXPECT_FALSE(run.UnderWay());
   EXPECT_FALSE(run.ConverterRunning());
+  EXPECT_FALSE(run.NextRow(3)) << "no row after the one that could not start";
+  EXPECT_TRUE(run.HoldClose()) << "a close asked for now waits for the end";
+  const RunEnding ending = run.Finish();
+  EXPECT_EQ(ending.next, RunEnding::Next::StartFailure);
+  EXPECT_TRUE(ending.closeWindow) << "the held close is not dropped";
+  EXPECT_FALSE(run.UnderWay());
   EXPECT_FALSE(awake_.holding);
   EXPECT_EQ(run.ExitStatus(), 1);
   EXPECT_TRUE(run.Begin()) << "the user may try again";
@@ -371,6 +376,7 @@ TEST_F(BatchRunTest, TaskbarFollowsTheRunAndClearsHoweverItEnds) {
         ASSERT_TRUE(second);
         if (c.ending == Ending::StartFailed) {
           EXPECT_THROW(run.StartRow(*second), std::runtime_error);
+          run.Finish();
           return;
         }
         run.StartRow(*second);

@@ -17,6 +17,7 @@
 #include "private_bus.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 
 using namespace morvex;
 
@@ -144,7 +145,7 @@ private slots:
     TestMainWindow form(environment);
     form.JvDirectoryEdit1->setText(folder.Path());
     form.AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi")});
-    form.G1Click();
+    QVERIFY(RunToEnd(form));
     QCOMPARE(dialogs.messages.size(), 1);  // the end of the run
     QTRY_VERIFY(!recorder.updates.isEmpty() && !recorder.updates.constLast().Visible());
 

@@ -26,6 +26,7 @@
 #include "platform/power_requests.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 #include "runner/process_runner.h"
 #include "runner/tform4.h"
 #include "settings/ini_file_storage.h"
@@ -189,7 +190,7 @@ private:
   void StartShutdownRun() {
     form1_->ComboBox3->setCurrentIndex(2);
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
   }
 
 private slots:
@@ -244,7 +245,7 @@ private slots:
     form1_->ApplyOptions(options);
     const bool pause = options.Pause;
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
 
     // The run is over and the window free while the countdown runs.
     QVERIFY(form4_->Counting());
@@ -306,7 +307,7 @@ private slots:
     form1_->ComboBox3->setCurrentIndex(index);
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
     CapturedErrors errors;
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QVERIFY(WaitForEnds(1));
     QCOMPARE(power_.requests.size(), 1);
     QTRY_COMPARE(dialogs_.messages.size(), 1);
@@ -376,7 +377,7 @@ private slots:
     StartShutdownRun();
     QVERIFY(form4_->Counting());
     form1_->ComboBox3->setCurrentIndex(0);
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QCOMPARE(ended_->size(), 1);
     QCOMPARE(ended_->constFirst().at(0).toInt(), int{TForm4::mrCancel});
     QVERIFY(!form4_->isVisible());
@@ -447,7 +448,7 @@ private slots:
     MakeForms();
     form1_->ComboBox3->setCurrentIndex(0);
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
     QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
@@ -461,7 +462,7 @@ private slots:
     form1_->show();
     form1_->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi")});
     QSignalSpy closed(form1_.get(), &TForm1::closed);
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QCOMPARE(closed.count(), 1);
     QVERIFY(!form1_->isVisible());
     QVERIFY(dialogs_.messages.isEmpty());
@@ -472,7 +473,7 @@ private slots:
     MakeForms();
     form1_->ComboBox3->setCurrentIndex(3);
     form1_->AddFiles({QStringLiteral("/v/bad.avi"), QStringLiteral("/v/b.avi")});
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QVERIFY(WaitForEnds(1));
     QCOMPARE(power_.requests.size(), 1);
     QCOMPARE(power_.requests.constFirst().action, PowerAction::Suspend);
@@ -485,7 +486,7 @@ private slots:
     form1_->ComboBox3->setCurrentIndex(-1);
     form1_->AddFiles({QStringLiteral("/v/a.avi")});
     QSignalSpy closed(form1_.get(), &TForm1::closed);
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QVERIFY(dialogs_.messages.isEmpty());
     QCOMPARE(closed.count(), 0);
     ExpectNothingPerformed();
@@ -496,7 +497,7 @@ private slots:
     form1_->ComboBox3->setCurrentIndex(2);
     form1_->AddCommandLineFiles();
     QSignalSpy closed(form1_.get(), &TForm1::closed);
-    form1_->FormActivate();
+    QVERIFY(ActivateToEnd(*form1_));
     QCOMPARE(closed.count(), 1);  // closed by the unattended run, not by an end action
     QVERIFY(dialogs_.messages.isEmpty());
     ExpectNothingPerformed();
@@ -510,7 +511,7 @@ private slots:
         form1_->JvCreateProcess1, &ProcessRunner::Read, this,
         [this] { QTimer::singleShot(0, form1_.get(), [this] { form1_->S1Click(); }); },
         Qt::SingleShotConnection);
-    form1_->G1Click();
+    QVERIFY(RunToEnd(*form1_));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理を中断しました"));
     ExpectNothingPerformed();

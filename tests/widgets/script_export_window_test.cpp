@@ -13,6 +13,7 @@
 #include "app/tform1.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 #include "runner/process_runner.h"
 
 #ifdef Q_OS_UNIX
@@ -218,7 +219,7 @@ private slots:
           });
         },
         Qt::SingleShotConnection);
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QVERIFY(!asked);
     dialogs_.messages.clear();  // the run's own end message
 

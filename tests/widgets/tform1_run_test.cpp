@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -33,9 +34,11 @@
 #include "app/tform1.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "run_to_end.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"
 #include "runner/log_window.h"
+#include "app/tform5.h"
 #include "app/tform6.h"
 #include "tests/support/scratch_folder.h"
 
@@ -151,7 +154,7 @@ private slots:
     form->AddFiles({QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表.avi")});
     int reads = 0;
     connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] { ++reads; });
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a b.avi"), QStringLiteral("/v/表.avi")}));
     QVERIFY(reads > 0);
     QCOMPARE(GridColumn(*form, 1),
@@ -185,7 +188,7 @@ private slots:
       if (form->StringGrid1->currentIndex().row() != row || !shown)
         outOfView << QString::number(row);
     });
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 30);
     QCOMPARE(outOfView, QStringList());
   }
@@ -194,7 +197,7 @@ private slots:
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/bad.avi"), QStringLiteral("/v/good.avi"),
                     QStringLiteral("/v/crash.avi")});
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 3);
     const QStringList times = GridColumn(*form, 1);
     QVERIFY2(times[0].endsWith(QStringLiteral("失敗")), qPrintable(times[0]));
@@ -206,7 +209,7 @@ private slots:
                  Path(QStringLiteral("logs")));
 
     // A second run does not stack the marks.
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(GridColumn(*form, 1)[0].count(QStringLiteral("失敗")), 1);
   }
 
@@ -214,7 +217,7 @@ private slots:
   void exitStatusZeroWithoutAnOutputIsAFailure() {
     auto form = MakeForm({"/v/silent.avi", "/v/good.avi"});
     form->AddCommandLineFiles();
-    form->FormActivate();
+    QVERIFY(ActivateToEnd(*form));
     const QStringList times = GridColumn(*form, 1);
     QVERIFY2(times[0].endsWith(QStringLiteral("失敗")), qPrintable(times[0]));
     QVERIFY2(!times[1].contains(QStringLiteral("失敗")), qPrintable(times[1]));
@@ -229,7 +232,7 @@ private slots:
     QVERIFY(folder_->Write(QStringLiteral("holiday.mp4"), "the user's original"));
     form->AddFiles({QStringLiteral("/v/a/clip.avi"), QStringLiteral("/v/b/clip.avi"),
                     QStringLiteral("/v/holiday.avi"), holiday});
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
     for (const char* name : {"clip.mp4", "clip (2).mp4", "holiday (2).mp4", "holiday.mp4.mp4"})
       QVERIFY2(QFile::exists(Path(QString::fromUtf8(name))), name);
@@ -262,7 +265,7 @@ private slots:
     const QString script = Path(QStringLiteral("names.script"));
     dialogs_.saveAnswer = script;
     form->N2Click();
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
 
     QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
     QCOMPARE(folder_->Read(QStringLiteral("in/b.mp4")), QByteArray("the user's original"));
@@ -312,7 +315,7 @@ private slots:
       auto form = MakeForm();
       form->JvDirectoryEdit1->setText(folder);
       form->AddFiles({QStringLiteral("/v/a.avi")});
-      form->G1Click();
+      QVERIFY(RunToEnd(*form));
       expectRefused();
       QVERIFY(!form->RunUnderWay());
       QVERIFY(form->RowLog(0).empty());
@@ -328,7 +331,7 @@ private slots:
       form->JvDirectoryEdit1->setText(folder);
       form->AddCommandLineFiles();
       QSignalSpy closed(form.get(), &TForm1::closed);
-      form->FormActivate();
+      QVERIFY(ActivateToEnd(*form));
       expectRefused();
       QCOMPARE(closed.count(), 1);
       QCOMPARE(form->ExitCode(), 1);
@@ -342,7 +345,7 @@ private slots:
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/good.avi"), QStringLiteral("/v/bad.avi")});
     form->show();
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     const QString good = QString::fromStdString(form->RowLog(0).string());
     const QString bad = QString::fromStdString(form->RowLog(1).string());
     QVERIFY2(QDir::fromNativeSeparators(good).startsWith(Path(QStringLiteral("logs/"))),
@@ -363,18 +366,18 @@ private slots:
     QVERIFY2(text.endsWith(QStringLiteral(": 失敗: %1\n").arg(reason)), qPrintable(text));
 
     // The row's menu shows it, as a console would have shown it.
-    QStringList items;
-    QTimer::singleShot(0, this, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      for (QAction* action : menu->actions())
-        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-      if (!menu->actions().isEmpty()) menu->actions().constFirst()->trigger();
-      menu->close();
-    });
     const QRect cell = form->StringGrid1->visualRect(form->StringGrid1->model()->index(1, 0));
     emit form->StringGrid1->customContextMenuRequested(cell.center());
+    // The menu is up, and nothing waits for the choice.
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions())
+      items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
     QCOMPARE(items, QStringList{QStringLiteral("変換ログを表示")});
+    menu->actions().constFirst()->trigger();
+    menu->close();
+    QTRY_VERIFY(menu == nullptr);  // gone once closed
     auto* window = form->findChild<ConverterLogWindow*>();
     QVERIFY(window != nullptr && window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("変換ログ - bad.avi"));
@@ -398,7 +401,7 @@ private slots:
     QVERIFY(folder_->Write(QStringLiteral("logs"), "a file where the log folder should be"));
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/a.avi"), QStringLiteral("/v/bad.avi")});
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 2);
     QVERIFY(QFile::exists(Path(QStringLiteral("a.mp4"))));
     QVERIFY(form->RowLog(0).empty());
@@ -414,7 +417,7 @@ private slots:
     form->JvDirectoryEdit1->setText(out);
     form->AddFiles(
         {QStringLiteral("/v/a.avi"), QStringLiteral("/v/vanish.avi"), QStringLiteral("/v/c.avi")});
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 3);
     const QStringList times = GridColumn(*form, 1);
     QVERIFY2(!times[0].contains(QStringLiteral("失敗")), qPrintable(times[0]));
@@ -458,7 +461,7 @@ private slots:
                                                 shown + QStringLiteral("/caf\uFFFD.avi"),
                                                 shown + QStringLiteral("/caf\uFFFD.avi")}));
 
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(folder_->Read(QStringLiteral("calls.log")).toStdString(), expectedCalls);
     QCOMPARE(GridColumn(*form, 1).filter(QStringLiteral("失敗")), QStringList());
     for (const char* output :
@@ -471,7 +474,7 @@ private slots:
     QFile::remove(Path(kConverterName));
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/a.avi")});
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(LastMessage(), kMissingConverter);
     QCOMPARE(dialogs_.messages.constLast().title, QStringLiteral("エラー"));
@@ -484,7 +487,7 @@ private slots:
     QVERIFY(dialogs_.messages.isEmpty());
     form->AddFiles({QStringLiteral("/v/a.avi")});
     form->ComboBox2->setCurrentIndex(-1);
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QVERIFY(Calls().isEmpty());
     QCOMPARE(LastMessage(), QStringLiteral("「サイズ・ビットレート」が選択されていません。"));
   }
@@ -499,7 +502,7 @@ private slots:
       aborting = true;
       QTimer::singleShot(0, form.get(), [&] { form->S1Click(); });
     });
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 2);
     QCOMPARE(LastMessage(), QStringLiteral("処理を中断しました"));
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
@@ -531,7 +534,7 @@ private slots:
         },
         Qt::SingleShotConnection);
     form->show();
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QVERIFY(checked);
     QCOMPARE(Calls(),
              (QStringList{QStringLiteral("/v/slow.avi"), QStringLiteral("/v/dropped.avi")}));
@@ -554,9 +557,39 @@ private slots:
           });
         },
         Qt::SingleShotConnection);
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 2);  // the run went on to its last row
     QCOMPARE(closed.count(), 1);  // and the window closed after its end
+  }
+
+  // A converter that cannot be started while a close is held: the error is shown, the
+  // progress line is reset, and the window closes as it was asked to.
+  void startFailureMidRunKeepsAHeldClose() {
+    auto form = MakeForm();
+    form->show();
+    form->AddFiles({QStringLiteral("/v/slow.avi"), QStringLiteral("/v/two.avi")});
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    connect(
+        form->JvCreateProcess1, &ProcessRunner::Read, this,
+        [&] {
+          QTimer::singleShot(0, form.get(), [&] {
+            form->close();
+            QVERIFY(form->isVisible());
+            // A running program may be renamed on every system, not removed.
+            QVERIFY(QFile::rename(Path(kConverterName), Path(QStringLiteral("old"))));
+            QVERIFY(folder_->InstallUnstartableConverter());
+            form->JvCreateProcess1->Terminate();
+          });
+        },
+        Qt::SingleShotConnection);
+    QVERIFY(RunToEnd(*form));
+    QCOMPARE(Calls().size(), 1);
+    QCOMPARE(dialogs_.messages.size(), 1);
+    QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(form->Label1->text(), QString());
+    QCOMPARE(form->Label7->text(), QStringLiteral("---"));
+    QCOMPARE(form->JvGradientProgressBar1->value(), 0);
   }
 
   void unattendedRunConvertsQuietlyAndReportsItsOutcome() {
@@ -564,7 +597,7 @@ private slots:
       auto form = MakeForm({"/v/a.avi", "/v/b.avi"});
       form->AddCommandLineFiles();
       QSignalSpy closed(form.get(), &TForm1::closed);
-      form->FormActivate();
+      QVERIFY(ActivateToEnd(*form));
       QCOMPARE(Calls().size(), 2);
       QVERIFY(dialogs_.messages.isEmpty());
       QCOMPARE(closed.count(), 1);
@@ -574,7 +607,7 @@ private slots:
     {
       auto form = MakeForm({"/v/bad.avi", "/v/b.avi"});
       form->AddCommandLineFiles();
-      form->FormActivate();
+      QVERIFY(ActivateToEnd(*form));
       QCOMPARE(form->ExitCode(), 1);
     }
   }
@@ -593,7 +626,7 @@ private slots:
     auto form = MakeForm({"/v/segv.avi", "/v/bad.avi", "/v/silent.avi", "/v/good.avi"});
     form->AddCommandLineFiles();
     CapturedStandardError captured(Path(QStringLiteral("stderr.txt")));
-    form->FormActivate();
+    QVERIFY(ActivateToEnd(*form));
     const QString report = QString::fromUtf8(captured.Text());
     QCOMPARE(Calls().size(), 4);
     QCOMPARE(form->ExitCode(), 1);
@@ -621,8 +654,9 @@ private slots:
     QCOMPARE(report.count(u'\n'), 3);
   }
 
-  // The run command pressed again while converting, and between two rows while another
-  // window holds the run's wait, starts nothing: every file is converted once.
+  // The run command pressed again while converting, and while a modal window opened as a
+  // converter ended is still open, starts nothing: the next row starts behind that window,
+  // and every file is converted once.
   void runCommandDuringARunDoesNothing() {
     auto form = MakeForm();
     form->AddFiles(
@@ -632,28 +666,62 @@ private slots:
       ++pressedWhileConverting;
       form->Invoke(&TForm1::G1Click);
     });
-    bool heldBetweenRows = false;
+    bool nextRowStartedBehindIt = false;
     connect(
         form->JvCreateProcess1, &ProcessRunner::ready, this,
         [&] {
-          // As a modal window open when the converter ends would, hold the run's wait.
+          // As a modal window opened when the converter ends would, handle events in a loop
+          // of its own until the next row's converter is running.
           QEventLoop modal;
-          QTimer::singleShot(0, &modal, [&] {
-            heldBetweenRows = form->RunUnderWay() && form->JvCreateProcess1->State() ==
-                                                         ProcessRunner::ProcessState::psReady;
+          QTimer poll;
+          connect(&poll, &QTimer::timeout, &modal, [&] {
+            if (form->JvCreateProcess1->Tag() != 1 ||
+                form->JvCreateProcess1->State() != ProcessRunner::ProcessState::psWaiting)
+              return;
+            nextRowStartedBehindIt = true;
             form->Invoke(&TForm1::G1Click);
             modal.quit();
           });
+          poll.start(5);
+          QTimer::singleShot(20000, &modal, &QEventLoop::quit);
           modal.exec();
         },
         Qt::SingleShotConnection);
-    form->G1Click();
-    QVERIFY(heldBetweenRows);
+    QVERIFY(RunToEnd(*form));
+    QVERIFY(nextRowStartedBehindIt);
     QVERIFY(pressedWhileConverting > 0);
     QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
                                    QStringLiteral("/v/c.avi")}));
     QCOMPARE(dialogs_.messages.size(), 1);  // one end of one run
     QVERIFY(!form->RunUnderWay());
+  }
+
+  // The settings dialog opened as an unattended run begins and left open: every file is
+  // converted behind it, and the run ends and closes the window with the dialog still up.
+  void aModalDialogHoldsNoBatch() {
+    auto form = MakeForm({"/v/a.avi", "/v/b.avi", "/v/c.avi"});
+    TForm5 form5(*form, form.get());
+    form->AttachSettingsDialog(&form5);
+    form->AddCommandLineFiles();
+    form->show();
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    bool endedBehindTheDialog = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, &form5, [&] {
+        if (closed.count() == 0) return;
+        endedBehindTheDialog = form5.isVisible();
+        form5.reject();
+      });
+      poll.start(5);
+      QTimer::singleShot(30000, &form5, &QDialog::reject);
+      form->D2Click();
+    });
+    form->FormActivate();
+    QTRY_VERIFY_WITH_TIMEOUT(!form5.isVisible() && closed.count() == 1, 40000);
+    QVERIFY(endedBehindTheDialog);
+    QCOMPARE(Calls().size(), 3);
+    QCOMPARE(form->ExitCode(), 0);
   }
 
   // Told to quit mid-run, the window kills the converter, shows and does nothing more, and
@@ -680,9 +748,9 @@ private slots:
         [&] { QTimer::singleShot(0, form.get(), [&] { form->QuitNow(); }); },
         Qt::SingleShotConnection);
     if (unattended) {
-      form->FormActivate();
+      QVERIFY(ActivateToEnd(*form));
     } else {
-      form->G1Click();
+      QVERIFY(RunToEnd(*form));
     }
     QCOMPARE(Calls(), QStringList{QStringLiteral("/v/slow.avi")});
     QVERIFY(dialogs_.messages.isEmpty());
@@ -693,7 +761,7 @@ private slots:
     QVERIFY(!GridColumn(*form, 1)[0].contains(QStringLiteral("失敗")));
 
     // Nothing starts any more.
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 1);
   }
 
@@ -742,7 +810,7 @@ private slots:
     connect(
         form->JvCreateProcess1, &ProcessRunner::Read, this,
         [&] { QTimer::singleShot(0, form.get(), [&] { press(0); }); }, Qt::SingleShotConnection);
-    form->G1Click();
+    QVERIFY(RunToEnd(*form));
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
                                    QStringLiteral("/v/c.avi")}));
@@ -758,7 +826,7 @@ private slots:
     form->AddCommandLineFiles();
     form->show();
     QSignalSpy closed(form.get(), &TForm1::closed);
-    form->FormActivate();
+    QVERIFY(ActivateToEnd(*form));
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
     QVERIFY(!LastMessage().isEmpty());

@@ -83,6 +83,8 @@ private:
     });
     watch.start();
     form1_->Invoke(&TForm1::ffmpeg1Click);
+    // Nothing waits for the answer: the window comes up once it is in, and goes.
+    if (!QTest::qWaitFor([this] { return !form1_->VersionQueryUnderWay(); }, 10000)) return false;
     return shown;
   }
 

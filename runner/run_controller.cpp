@@ -1,0 +1,213 @@
+#include "runner/run_controller.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/native_path.h"
+#include "platform/paths.h"
+#include "platform/qt_text.h"
+#include "runner/converter_logs.h"
+#include "runner/failure_reason.h"
+#include "runner/process_runner.h"
+
+namespace morvex {
+
+namespace {
+
+ConverterEnd HowItEnded(ProcessRunner::Outcome outcome) {
+  switch (outcome) {
+    case ProcessRunner::Outcome::Killed:
+      return ConverterEnd::Killed;
+    case ProcessRunner::Outcome::Crashed:
+      return ConverterEnd::Crashed;
+    default:
+      return ConverterEnd::Exited;
+  }
+}
+
+}  // namespace
+
+RunController::RunController(const RunControllerEnvironment& environment, RunRows& rows,
+                             QObject* parent)
+    : QObject(parent),
+      code_page_(*environment.codePage),
+      path_style_(environment.pathStyle),
+      rows_(rows),
+      disk_(code_page_),
+      clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
+      logs_(std::make_unique<ConverterLogs>(environment.logFolder, code_page_)) {
+  converter_ = new ProcessRunner(code_page_, this);
+  converter_->setObjectName(QStringLiteral("JvCreateProcess1"));
+  batch_ = std::make_unique<BatchRun>(environment.mode, static_cast<ConverterStarter&>(*this),
+                                      clock_, code_page_, environment.awake, environment.taskbar);
+  connect(converter_, &ProcessRunner::Read, this, &RunController::OutputDelivered);
+  connect(converter_, &ProcessRunner::Arrived, this, [this](const QByteArray& bytes) {
+    logs_->Append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  });
+  connect(converter_, &ProcessRunner::ready, this, &RunController::ConverterEnded);
+}
+
+RunController::~RunController() = default;
+
+bool RunController::Idle() const {
+  return !batch_->UnderWay() && converter_->State() == ProcessRunner::ProcessState::psReady;
+}
+
+bool RunController::Start(BatchChoices choices) {
+  if (!Idle() || !batch_->Begin()) return false;
+  plan_ = std::make_unique<BatchPlan>(std::move(choices), BatchUse::Run, path_style_, code_page_,
+                                      disk_);
+  listed_inputs_ = 0;
+  logs_->BeginRun(clock_.CalendarSeconds());
+  StartNextRow();
+  return true;
+}
+
+void RunController::StartNextRow() {
+  next_row_queued_ = false;
+  if (!batch_->UnderWay()) return;
+  const std::optional<int> row = batch_->NextRow(rows_.RowCount());
+  if (!row) {
+    // A converter still running (an abort's, being collected) ends later, on its own.
+    if (!batch_->ConverterRunning()) Finish();
+    return;
+  }
+  try {
+    batch_->StartRow(*row);
+  } catch (const std::exception& error) {
+    emit startFailed(QString::fromUtf8(error.what()));
+    Finish();
+  }
+}
+
+void RunController::NextRowLater() {
+  // After the handler that asked for it has returned: whatever follows the run (a message
+  // box, closing) never runs inside the converter's own signals.
+  if (next_row_queued_) return;
+  next_row_queued_ = true;
+  QMetaObject::invokeMethod(this, &RunController::StartNextRow, Qt::QueuedConnection);
+}
+
+void RunController::Start(int row) {
+  // No row writes over a file the run converts, over an earlier row's output, or through
+  // a link. Rows only ever join a run at its end.
+  for (; listed_inputs_ < rows_.RowCount(); ++listed_inputs_)
+    plan_->ListInput(rows_.InputPath(listed_inputs_));
+  const BuiltCommandLine built = plan_->NextRow(rows_.InputPath(row));
+  running_output_ = built.output_path;
+  const QString fileName =
+      FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_));
+  emit rowStarted(row, fileName);
+  converter_->SetCommandLine(built.command_line);
+  converter_->SetTag(row);
+  if (row_logs_.size() <= static_cast<std::size_t>(row))
+    row_logs_.resize(static_cast<std::size_t>(row) + 1);
+  row_logs_[static_cast<std::size_t>(row)] = {
+      logs_->StartRow(row, NativePath(built.input_path, code_page_), built.command_line), fileName};
+  try {
+    converter_->Run();
+  } catch (const std::exception& error) {
+    EndRowLog(QString::fromUtf8(error.what()));
+    throw;
+  }
+}
+
+void RunController::Kill() {
+  if (converter_->State() != ProcessRunner::ProcessState::psReady) converter_->Terminate();
+}
+
+bool RunController::Abort() {
+  if (!batch_->Abort()) return false;
+  NextRowLater();
+  return true;
+}
+
+void RunController::Quit() {
+  batch_->QuitRequested();
+  // Nothing may wait for the event loop now: the run ends here.
+  if (batch_->UnderWay()) Finish();
+}
+
+void RunController::OutputDelivered(const OutputDelivery& delivery) {
+  const ProgressDisplay display = batch_->OutputDelivered(delivery.text, delivery.unchanged_prefix);
+  if (display.Changes()) emit progressed(converter_->Tag(), display);
+}
+
+void RunController::ConverterEnded() {
+  const int row = converter_->Tag();
+  const RowVerdict verdict =
+      batch_->ConverterEnded(HowItEnded(converter_->LastOutcome()), converter_->LastExitCode(),
+                             NativePath(running_output_, code_page_));
+  QString reason;
+  switch (verdict) {
+    case RowVerdict::Failed:
+      reason = FailureReason();
+      EndRowLog(QStringLiteral("失敗: ") + reason);
+      if (batch_->Mode() == BatchMode::Unattended) {
+        // Whoever started the program with files learns which one failed, and why.
+        const std::string line =
+            FailedFileLine(QCoreApplication::applicationName().toStdString(), rows_.InputPath(row),
+                           reason.toStdString(), code_page_);
+        std::fprintf(stderr, "%s\n", line.c_str());
+      }
+      break;
+    case RowVerdict::Aborted:
+      EndRowLog(QStringLiteral("中断しました"));
+      break;
+    case RowVerdict::Converted:
+      EndRowLog(QStringLiteral("変換しました"));
+      break;
+  }
+  emit rowEnded(row, verdict, reason);
+  if (batch_->UnderWay()) NextRowLater();
+}
+
+void RunController::Finish() {
+  plan_.reset();
+  const RunEnding ending = batch_->Finish();
+  emit ended(ending);
+}
+
+QString RunController::FailureReason() const {
+  const std::string lastLine = converter_->Decode(batch_->LastLine()).trimmed().toStdString();
+  ConverterFailure failure;
+  failure.crashed = converter_->LastOutcome() == ProcessRunner::Outcome::Crashed;
+  failure.code = converter_->LastExitCode();
+  failure.evidence = batch_->LastEvidence();
+  failure.fatalMessage = batch_->FatalMessage();
+  failure.lastLine = lastLine;
+  return QString::fromStdString(FailureReasonText(failure, NativeCrashNaming()));
+}
+
+void RunController::EndRowLog(const QString& summary) {
+  logs_->EndRow(code_page_.FromUnicode(
+      (QCoreApplication::applicationName() + QStringLiteral(": ") + summary).toStdString()));
+}
+
+std::filesystem::path RunController::RowLog(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= row_logs_.size()) return {};
+  return row_logs_[static_cast<std::size_t>(row)].path;
+}
+
+QString RunController::RowLogName(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= row_logs_.size()) return {};
+  return row_logs_[static_cast<std::size_t>(row)].fileName;
+}
+
+void RunController::RowDeleted(int row) {
+  if (row >= 0 && static_cast<std::size_t>(row) < row_logs_.size())
+    row_logs_.erase(row_logs_.begin() + row);
+}
+
+std::string RunController::LogFolderForMessage() const {
+  if (!logs_->RunLogged()) return {};
+  return code_page_.ToUnicode(logs_->Folder().string());
+}
+
+}  // namespace morvex

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/path_style.h"
+#include "platform/same_file.h"
+#include "presets/batch_plan.h"
+#include "runner/batch_run.h"
+#include "runner/clock.h"
+#include "runner/progress_tracker.h"
+
+namespace morvex {
+
+class ConverterLogs;
+class ProcessRunner;
+class SleepBlocker;
+class TaskbarProgress;
+struct OutputDelivery;
+
+// What a run reads of the file list. The list may grow while the run goes on: rows added
+// join the run at its end.
+class RunRows {
+public:
+  virtual ~RunRows() = default;
+  virtual int RowCount() const = 0;
+  // The row's input file, code-page bytes.
+  virtual std::string InputPath(int row) const = 0;
+};
+
+struct RunControllerEnvironment {
+  BatchMode mode = BatchMode::Attended;
+  const CodePage* codePage = nullptr;
+  PathStyle pathStyle = NativePathStyle();
+  const Clock* clock = nullptr;        // null: the system's
+  SleepBlocker* awake = nullptr;       // keeps the computer from idle sleep during a run
+  TaskbarProgress* taskbar = nullptr;  // shows how much of a run is done
+  std::filesystem::path logFolder;     // empty: nothing is logged
+};
+
+// Drives a batch from the run command to its end, by events: the next row starts when the
+// previous converter has ended and its output is in, so nothing waits and no window that
+// opens meanwhile holds the batch. It owns the converter's runner, the batch's state, its
+// plan and its logs, and tells what the window shows through its signals.
+class RunController : public QObject, private ConverterStarter {
+  Q_OBJECT
+
+public:
+  RunController(const RunControllerEnvironment& environment, RunRows& rows, QObject* parent);
+  ~RunController() override;
+
+  ProcessRunner* Converter() const { return converter_; }
+  BatchMode Mode() const { return batch_->Mode(); }
+  // From the start of a run to its end, also between two rows.
+  bool UnderWay() const { return batch_->UnderWay(); }
+  // No run under way and no converter attached: the list may change and the program end.
+  bool Idle() const;
+  bool Quitting() const { return batch_->Quitting(); }
+
+  // Starts converting every row with `choices`; the first row starts now. Does nothing and
+  // returns false while a run is under way or the program is ending.
+  bool Start(BatchChoices choices);
+  // The abort command: the converter under way dies and the run ends. False, doing
+  // nothing, when no converter is running.
+  bool Abort();
+  // The program is ending: the run stops here, its converter dies, and the run ends now,
+  // with nothing more to show or do for it.
+  void Quit();
+  // A request to close the main window: true when it must wait for the end of the run,
+  // which then says so (RunEnding::closeWindow).
+  bool HoldClose() { return batch_->HoldClose(); }
+  // 0 when attended; unattended, 0 only once a run has converted every file.
+  int ExitStatus() const { return batch_->ExitStatus(); }
+
+  // The converter log of the row's last conversion in this session, and the input's file
+  // name it was made for; empty when it has none.
+  std::filesystem::path RowLog(int row) const;
+  QString RowLogName(int row) const;
+  // The row was removed from the list: its log goes with it.
+  void RowDeleted(int row);
+  // The log folder as the completion message names it (UTF-8): empty when this run logged
+  // nothing.
+  std::string LogFolderForMessage() const;
+
+signals:
+  // The row's converter is about to start; `fileName` is its input's file name.
+  void rowStarted(int row, const QString& fileName);
+  // What the progress line shows of the running converter's latest output.
+  void progressed(int row, const morvex::ProgressDisplay& display);
+  // The row's converter has ended; `reason` tells why a failed row was not converted.
+  void rowEnded(int row, morvex::RowVerdict verdict, const QString& reason);
+  // A converter could not be started: the system's text. The run ends after this.
+  void startFailed(const QString& message);
+  // The run is over, and what follows it.
+  void ended(const morvex::RunEnding& ending);
+
+private:
+  void Start(int row) override;
+  void Kill() override;
+  void StartNextRow();
+  void NextRowLater();
+  void OutputDelivered(const OutputDelivery& delivery);
+  void ConverterEnded();
+  void Finish();
+  QString FailureReason() const;
+  void EndRowLog(const QString& summary);
+
+  const CodePage& code_page_;
+  PathStyle path_style_;
+  RunRows& rows_;
+  DiskSameFileTest disk_;
+  ProcessRunner* converter_ = nullptr;
+  std::unique_ptr<BatchRun> batch_;
+  std::unique_ptr<BatchPlan> plan_;
+  int listed_inputs_ = 0;       // how many rows' inputs the plan has listed
+  std::string running_output_;  // code page: where the current row's converter writes
+  const Clock& clock_;
+  std::unique_ptr<ConverterLogs> logs_;
+  struct RowLogEntry {
+    std::filesystem::path path;
+    QString fileName;
+  };
+  std::vector<RowLogEntry> row_logs_;  // by row
+  bool next_row_queued_ = false;
+};
+
+}  // namespace morvex
