@@ -19,7 +19,7 @@ class FileList {
 public:
   struct Row {
     std::string path;
-    std::string shown;
+    std::string shown;  // empty when the path reads as itself, as most do
     std::string time;
   };
 
@@ -28,6 +28,8 @@ public:
   int FileCount() const { return file_count_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const Row& At(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+  // What the grid shows of the row's path.
+  const std::string& Shown(int row) const;
   void SetTime(int row, std::string time);
 
   // Appends Unicode (UTF-8) paths in order. Each passes through the code page first, so

@@ -66,7 +66,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
   const FileList::Row& row = files_.At(index.row());
-  return QString::fromStdString(index.column() == 0 ? row.shown : row.time);
+  return QString::fromStdString(index.column() == 0 ? files_.Shown(index.row()) : row.time);
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {

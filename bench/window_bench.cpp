@@ -81,20 +81,30 @@ double Median(std::vector<double> values) {
 }
 
 // Runs the run command from inside the application's event loop, as a click would, and
-// returns its wall time in seconds. `before` and `after` run right around it.
+// returns the wall time in seconds until the run it began is over. `before` and `after` run
+// right around it.
 template <typename Before, typename After>
 double TimedRun(TForm1& form, Before before, After after) {
   double seconds = 0;
-  QTimer::singleShot(0, &form, [&] {
-    before();
-    QElapsedTimer wall;
-    wall.start();
-    form.Invoke(&TForm1::G1Click);
+  bool over = false;
+  QElapsedTimer wall;
+  const auto finish = [&] {
+    if (over) return;
+    over = true;
     seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     after();
     QCoreApplication::quit();
+  };
+  const QMetaObject::Connection ended = QObject::connect(&form, &TForm1::runEnded, &form, finish);
+  QTimer::singleShot(0, &form, [&] {
+    before();
+    wall.start();
+    form.Invoke(&TForm1::G1Click);
+    // Nothing began, or it is over already.
+    if (!form.RunUnderWay()) finish();
   });
   QCoreApplication::exec();
+  QObject::disconnect(ended);
   return seconds;
 }
 
@@ -314,14 +324,18 @@ int Memory(const QString& converter, int files, int rows) {
   BenchWindow window(converter, PresetFile());
   TForm1& form = window.form();
 
-  QStringList paths;
-  paths.reserve(files);
-  const QString pattern = window.folder() + QStringLiteral("/ビデオ/2024 夏の旅行/clip_%1.mp4");
-  for (int i = 0; i < files; ++i) paths << pattern.arg(i, 5, 10, QLatin1Char('0'));
-  QElapsedTimer adding;
-  adding.start();
-  form.AddFiles(paths);
-  const double addMs = static_cast<double>(adding.nsecsElapsed()) / 1e6;
+  double addMs = 0;
+  {
+    // The bench's own list is gone before anything is measured: only the program's counts.
+    QStringList paths;
+    paths.reserve(files);
+    const QString pattern = window.folder() + QStringLiteral("/ビデオ/2024 夏の旅行/clip_%1.mp4");
+    for (int i = 0; i < files; ++i) paths << pattern.arg(i, 5, 10, QLatin1Char('0'));
+    QElapsedTimer adding;
+    adding.start();
+    form.AddFiles(paths);
+    addMs = static_cast<double>(adding.nsecsElapsed()) / 1e6;
+  }
   form.show();
   Settle(kSettleMs);
   const MemoryFigures listed = ReadMemoryFigures();
@@ -333,7 +347,7 @@ int Memory(const QString& converter, int files, int rows) {
   QObject::connect(form.JvCreateProcess1, &ProcessRunner::ready, &form, [&] {
     rowEnds.push_back(MonotonicNs());
     ++done;
-    // Queued, so that it lands in the wait for the next row's converter.
+    // Queued, so that it lands between this row and the next.
     if (rows > 0 && done == rows)
       QTimer::singleShot(0, &form, [&form] { form.Invoke(&TForm1::S1Click); });
   });
@@ -364,7 +378,7 @@ int Memory(const QString& converter, int files, int rows) {
   std::printf("  resident at start           %8.1f MB (MB = 2^20 bytes here)\n",
               Mb(atStart.residentKb));
   std::printf("  peak resident, files listed %8.1f MB\n", Mb(listed.peakResidentKb));
-  std::printf("  peak resident, after run    %8.1f MB   (target <= 120 MB)\n",
+  std::printf("  peak resident, after run    %8.1f MB   (target <= 40 MB)\n",
               Mb(atEnd.peakResidentKb));
   std::printf("  resident after run          %8.1f MB\n", Mb(atEnd.residentKb));
   PrintGap("longest event gap", probe.Longest());

@@ -1,6 +1,7 @@
 #include "presets/output_names.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -25,18 +26,22 @@ std::string Numbered(std::string_view candidate, std::string_view extension, std
   return name;
 }
 
+std::size_t KeyHash(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
+
 }  // namespace
 
 OutputNames::OutputNames(PathStyle style, const CodePage& cp) : style_(style), cp_(cp) {}
 
 void OutputNames::ListInput(std::string_view input_path, const SameFileTest& disk) {
-  if (!inputs_.insert(PathSpellingKey(input_path, style_, cp_)).second) return;
+  if (!inputs_.insert(KeyHash(PathSpellingKey(input_path, style_, cp_))).second) return;
   if (const std::optional<FileIdentity> file = disk.IdentityOf(input_path))
     input_files_.insert(*file);
 }
 
 bool OutputNames::Free(const std::string& path, const SameFileTest& disk) const {
-  const std::string key = PathSpellingKey(path, style_, cp_);
+  const std::size_t key = KeyHash(PathSpellingKey(path, style_, cp_));
   if (taken_.contains(key) || inputs_.contains(key)) return false;
   if (disk.IsSymbolicLink(path)) return false;
   const std::optional<FileIdentity> file = disk.IdentityOf(path);
@@ -50,7 +55,7 @@ std::string OutputNames::Take(std::string_view candidate, std::string_view exten
   // the folder, so the search ends.
   for (std::size_t number = 2; !Free(name, disk); ++number)
     name = Numbered(candidate, extension, number, cp_);
-  taken_.insert(PathSpellingKey(name, style_, cp_));
+  taken_.insert(KeyHash(PathSpellingKey(name, style_, cp_)));
   return name;
 }
 

@@ -45,9 +45,11 @@ private:
 
   PathStyle style_;
   const CodePage& cp_;
-  std::unordered_set<std::string> inputs_;  // spelling keys
-  std::set<FileIdentity> input_files_;      // the listed inputs that lead to a file
-  std::unordered_set<std::string> taken_;   // spelling keys
+  // Spelling keys are kept as their hashes, so that a long batch costs a few bytes a row. Two
+  // keys with one hash can only make a name look taken and numbered: never written over.
+  std::unordered_set<std::size_t> inputs_;
+  std::set<FileIdentity> input_files_;  // the listed inputs that lead to a file
+  std::unordered_set<std::size_t> taken_;
 };
 
 }  // namespace morvex

@@ -108,8 +108,10 @@ void RunController::Start(int row) {
   converter_->SetTag(row);
   if (row_logs_.size() <= static_cast<std::size_t>(row))
     row_logs_.resize(static_cast<std::size_t>(row) + 1);
-  row_logs_[static_cast<std::size_t>(row)] = {
-      logs_->StartRow(row, NativePath(built.input_path, code_page_), built.command_line), fileName};
+  row_logs_[static_cast<std::size_t>(row)] =
+      logs_->StartRow(row, NativePath(built.input_path, code_page_), built.command_line)
+          .filename()
+          .native();
   try {
     converter_->Run();
   } catch (const std::exception& error) {
@@ -192,12 +194,15 @@ void RunController::EndRowLog(const QString& summary) {
 
 std::filesystem::path RunController::RowLog(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= row_logs_.size()) return {};
-  return row_logs_[static_cast<std::size_t>(row)].path;
+  const auto& name = row_logs_[static_cast<std::size_t>(row)];
+  if (name.empty()) return {};
+  return logs_->Folder() / name;
 }
 
 QString RunController::RowLogName(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= row_logs_.size()) return {};
-  return row_logs_[static_cast<std::size_t>(row)].fileName;
+  if (RowLog(row).empty() || row >= rows_.RowCount()) return {};
+  // A row keeps its input as long as it keeps its log.
+  return FromAnsi(code_page_, FileNameOf(rows_.InputPath(row), path_style_, code_page_));
 }
 
 void RunController::RowDeleted(int row) {

@@ -122,11 +122,9 @@ private:
   std::string running_output_;  // code page: where the current row's converter writes
   const Clock& clock_;
   std::unique_ptr<ConverterLogs> logs_;
-  struct RowLogEntry {
-    std::filesystem::path path;
-    QString fileName;
-  };
-  std::vector<RowLogEntry> row_logs_;  // by row
+  // By row: the log's name in the log folder, empty when the row has none. A long list
+  // keeps no more than that of each row.
+  std::vector<std::filesystem::path::string_type> row_logs_;
   bool next_row_queued_ = false;
 };
 

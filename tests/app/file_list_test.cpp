@@ -41,7 +41,7 @@ TEST(FileList, PathsPassThroughTheCodePage) {
   FileList list;
   list.AddFiles({"C:\\表\\a€.avi"}, CodePage::Cp932());
   EXPECT_EQ(list.At(0).path, "C:\\\x95\x5C\\a?.avi");
-  EXPECT_EQ(list.At(0).shown, "C:\\表\\a?.avi");
+  EXPECT_EQ(list.Shown(0), "C:\\表\\a?.avi");
 }
 
 // Names that are not valid in the code page are the files' own bytes all the same: a
@@ -53,15 +53,15 @@ TEST(FileList, ByteNamesStayThemselvesAndShowUndecodableBytesAsReplacement) {
   list.AddFileBytes(names, CodePage::Utf8());
   ASSERT_EQ(list.FileCount(), 4);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(list.At(r).path, names[static_cast<std::size_t>(r)]);
-  EXPECT_EQ(list.At(0).shown, "/v/\uFFFD\uFFFD.avi");
-  EXPECT_EQ(list.At(1).shown, "/v/\uFFFD\uFFFD.avi");
-  EXPECT_EQ(list.At(2).shown, "/v/caf\uFFFD.avi");
-  EXPECT_EQ(list.At(3).shown, "/v/caf\uFFFD.avi");
+  EXPECT_EQ(list.Shown(0), "/v/\uFFFD\uFFFD.avi");
+  EXPECT_EQ(list.Shown(1), "/v/\uFFFD\uFFFD.avi");
+  EXPECT_EQ(list.Shown(2), "/v/caf\uFFFD.avi");
+  EXPECT_EQ(list.Shown(3), "/v/caf\uFFFD.avi");
 
   list.DeleteRow(0);
   EXPECT_EQ(list.At(0).path, names[1]);
   EXPECT_EQ(list.At(2).path, names[3]);
-  EXPECT_EQ(list.At(2).shown, "/v/caf\uFFFD.avi");
+  EXPECT_EQ(list.Shown(2), "/v/caf\uFFFD.avi");
 }
 
 TEST(FileList, DeleteMovesPathsUpButLeavesTimesInPlace) {
