@@ -1,7 +1,7 @@
 #include "app/app_paths.h"
 
-#include "platform/ascii_case.h"
-#include "platform/paths.h"
+#include "text/ascii_case.h"
+#include "text/paths.h"
 
 namespace morvex {
 

@@ -4,7 +4,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
-#include "platform/path_quoting.h"
+#include "text/quoting.h"
 #include "runner/process_runner.h"
 #include "app/tform2.h"
 #include "app/tform6.h"

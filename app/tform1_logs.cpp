@@ -6,7 +6,7 @@
 
 #include "app/tform1.h"
 #include "platform/native_path.h"
-#include "platform/paths.h"
+#include "text/paths.h"
 #include "platform/qt_text.h"
 #include "runner/converter_logs.h"
 #include "runner/log_window.h"

@@ -16,7 +16,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
-#include "platform/paths.h"
+#include "text/paths.h"
 #include "platform/qt_text.h"
 #include "platform/same_file.h"
 #include "runner/converter_logs.h"

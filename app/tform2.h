@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
 

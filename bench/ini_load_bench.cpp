@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "settings/ini_file_storage.h"
 
 using namespace morvex;

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/native_path.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

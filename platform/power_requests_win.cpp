@@ -4,7 +4,7 @@
 
 #include "platform/power_requests.h"
 #include "platform/privilege.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/program_arguments.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

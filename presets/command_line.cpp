@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_split.h"
-#include "platform/path_spelling.h"
+#include "text/command_split.h"
+#include "text/path_spelling.h"
 
 namespace morvex {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/path_quoting.h"
-#include "platform/path_style.h"
-#include "platform/paths.h"
+#include "text/codepage.h"
+#include "text/quoting.h"
+#include "text/path_style.h"
+#include "text/paths.h"
 #include "platform/same_file.h"
 
 namespace morvex {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "presets/profile_reader.h"
 
 namespace morvex {

@@ -1,10 +1,10 @@
 #include "presets/profile_reader.h"
 
-#include "platform/ascii_case.h"
-#include "platform/int32_parse.h"
+#include "text/ascii_case.h"
+#include "text/int32_parse.h"
 #include "platform/regular_file.h"
-#include "platform/text_encoding.h"
-#include "platform/utf8.h"
+#include "text/text_encoding.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

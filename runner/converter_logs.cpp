@@ -12,7 +12,7 @@
 #include "platform/local_time.h"
 #include "platform/log_file.h"
 #include "platform/log_folder.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

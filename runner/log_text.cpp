@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 #include "runner/progress_line.h"
 
 namespace morvex {

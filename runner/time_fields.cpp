@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/int32_parse.h"
+#include "text/int32_parse.h"
 
 namespace morvex {
 

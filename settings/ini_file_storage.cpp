@@ -3,11 +3,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ascii_case.h"
+#include "text/ascii_case.h"
 #include "platform/atomic_file.h"
-#include "platform/int32_parse.h"
+#include "text/int32_parse.h"
 #include "platform/regular_file.h"
-#include "platform/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace morvex {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_split.h"
+#include "text/command_split.h"
 #include "same_file_fakes.h"
 #include "tests/support/scratch_folder.h"
 

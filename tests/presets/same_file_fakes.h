@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/same_file.h"
 #include "tests/support/cp932_text.h"
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/log_folder.h"
 #include "runner/log_text.h"
 #include "tests/support/file_bytes.h"

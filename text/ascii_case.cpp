@@ -1,4 +1,4 @@
-#include "platform/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace morvex {
 

@@ -1,4 +1,4 @@
-#include "platform/path_quoting.h"
+#include "text/quoting.h"
 
 namespace morvex {
 

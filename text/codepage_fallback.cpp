@@ -1,7 +1,7 @@
-#include "platform/codepage_fallback.h"
+#include "text/codepage_fallback.h"
 
-#include "platform/double_byte_scan.h"
-#include "platform/utf8.h"
+#include "text/double_byte_scan.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

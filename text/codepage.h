@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,10 @@ namespace morvex {
 // valid sequence. There is no best fit: é never becomes e, nor ¥ the backslash. On the way
 // back each character that does not decode becomes one U+FFFD: a pair the code page leaves
 // undefined, a lead byte without a byte after it, or a byte that is not UTF-8 in UTF-8.
+//
+// The text rules see only this interface; the conversions themselves are the system's
+// (platform/codepage_posix.cpp, platform/codepage_win.cpp), which also supply the three
+// code pages below.
 class CodePage {
 public:
   // The code page of this process: the locale's character set on POSIX (UTF-8 when the
@@ -28,26 +31,23 @@ public:
 
   CodePage(const CodePage&) = delete;
   CodePage& operator=(const CodePage&) = delete;
-  ~CodePage();
+  virtual ~CodePage();
 
   // Unicode (UTF-8) to this code page.
-  std::string FromUnicode(std::string_view utf8) const;
+  virtual std::string FromUnicode(std::string_view utf8) const = 0;
   // This code page to Unicode (UTF-8).
-  std::string ToUnicode(std::string_view bytes) const;
+  virtual std::string ToUnicode(std::string_view bytes) const = 0;
   // Whether the byte starts a two-byte character in this code page; double_byte_scan.h
   // walks text by it.
-  bool IsLeadByte(unsigned char byte) const;
-  bool IsUtf8() const;
-  const std::string& Name() const;
+  virtual bool IsLeadByte(unsigned char byte) const = 0;
+  virtual bool IsUtf8() const = 0;
+  virtual const std::string& Name() const = 0;
 
   // The byte written for a character the code page cannot hold.
   static constexpr char kSubstitute = '?';
 
-  struct Impl;
-
-private:
-  explicit CodePage(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+protected:
+  CodePage();
 };
 
 }  // namespace morvex

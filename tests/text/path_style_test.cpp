@@ -1,4 +1,4 @@
-#include "platform/path_style.h"
+#include "text/path_style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/path_spelling.h"
+#include "text/path_spelling.h"
 
-#include "platform/ascii_case.h"
-#include "platform/double_byte_scan.h"
+#include "text/ascii_case.h"
+#include "text/double_byte_scan.h"
 
 namespace morvex {
 

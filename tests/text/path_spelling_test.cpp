@@ -1,4 +1,4 @@
-#include "platform/path_spelling.h"
+#include "text/path_spelling.h"
 
 #include <gtest/gtest.h>
 

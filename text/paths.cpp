@@ -1,9 +1,9 @@
-#include "platform/paths.h"
+#include "text/paths.h"
 
 #include <optional>
 
-#include "platform/ascii_case.h"
-#include "platform/double_byte_scan.h"
+#include "text/ascii_case.h"
+#include "text/double_byte_scan.h"
 
 namespace morvex {
 

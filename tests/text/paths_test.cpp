@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "text/paths.h"
 
 #include <gtest/gtest.h>
 

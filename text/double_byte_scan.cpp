@@ -1,6 +1,6 @@
-#include "platform/double_byte_scan.h"
+#include "text/double_byte_scan.h"
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

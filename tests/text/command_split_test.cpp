@@ -1,4 +1,4 @@
-#include "platform/command_split.h"
+#include "text/command_split.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/text_encoding.h"
+#include "text/text_encoding.h"
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace morvex {
 

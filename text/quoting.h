@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_style.h"
+#include "text/path_style.h"
 
 namespace morvex {
 

@@ -1,4 +1,4 @@
-#include "platform/double_byte_scan.h"
+#include "text/double_byte_scan.h"
 
 #include <gtest/gtest.h>
 

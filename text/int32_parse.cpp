@@ -1,4 +1,4 @@
-#include "platform/int32_parse.h"
+#include "text/int32_parse.h"
 
 #include <limits>
 
