@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvex {
 namespace {
@@ -92,6 +93,49 @@ TEST(TakeSign, RemovesOneLeadingSign) {
     EXPECT_EQ(TakeSign(text), c.negative) << c.text;
     EXPECT_EQ(text, c.rest) << c.text;
   }
+}
+
+TEST(ParseUnsignedDigits, TakesDigitsOnlyWithin64Bits) {
+  const struct {
+    std::string text;
+    std::optional<std::uint64_t> expected;
+  } cases[] = {
+      {"0", 0},
+      {"000123", 123},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"+1", std::nullopt},
+      {"-1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1a", std::nullopt},
+      {"１", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseUnsignedDigits(c.text), c.expected) << "'" << c.text << "'";
+}
+
+TEST(ParseInt32List, TakesExactlyTheFieldsAsked) {
+  using Values = std::vector<std::int32_t>;
+  const struct {
+    std::string text;
+    std::size_t count;
+    std::optional<Values> expected;
+  } cases[] = {
+      {"1,-2,+3", 3, Values{1, -2, 3}},
+      {"7", 1, Values{7}},
+      {"1,2", 3, std::nullopt},
+      {"1,2,3,4", 3, std::nullopt},
+      {"1,2,", 2, std::nullopt},
+      {"1,,2", 3, std::nullopt},
+      {"1, 2,3", 3, std::nullopt},
+      {"4294967396,0,1", 3, std::nullopt},
+      {"", 1, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseInt32List(c.text, ',', c.count), c.expected) << "'" << c.text << "'";
 }
 
 }  // namespace
