@@ -4,7 +4,7 @@
 #include "text/int32_parse.h"
 #include "platform/regular_file.h"
 #include "text/text_encoding.h"
-#include "text/utf8.h"
+#include "text/unit_cut.h"
 
 namespace morvex {
 
@@ -33,25 +33,6 @@ std::string_view StripQuotes(std::string_view value) {
     return value.substr(1, value.size() - 2);
   }
   return value;
-}
-
-// A character outside the Basic Multilingual Plane takes two UTF-16 code units.
-constexpr std::size_t kLongestUtf8InOneUnit = 3;
-
-// The longest prefix that fits in `max_units` UTF-16 code units without splitting a
-// character, so that a surrogate pair is kept whole or dropped whole. A byte that is no
-// valid UTF-8 counts as one unit, as its replacement character would.
-std::string_view CutToUtf16Units(std::string_view text, std::size_t max_units) {
-  std::size_t pos = 0;
-  std::size_t units = 0;
-  while (pos < text.size()) {
-    const std::size_t length = Utf8CharacterAt(text, pos).length;
-    const std::size_t needed = length > kLongestUtf8InOneUnit ? 2 : 1;
-    if (units + needed > max_units) break;
-    units += needed;
-    pos += length;
-  }
-  return text.substr(0, pos);
 }
 
 }  // namespace

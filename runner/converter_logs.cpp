@@ -13,7 +13,7 @@
 #include "platform/log_file.h"
 #include "platform/log_folder.h"
 #include "text/int32_parse.h"
-#include "text/utf8.h"
+#include "text/unit_cut.h"
 
 namespace morvex {
 
@@ -88,30 +88,15 @@ bool MadeBefore(const RunPlace& a, const RunPlace& b) {
   return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
 }
 
-// Where a name of at most `max` units may end without splitting a character. Byte names
-// are walked as UTF-8, a byte that is none standing alone; in UTF-16 a low surrogate must
-// not start what is cut off.
-template <typename Char>
-std::size_t CutPoint(const std::basic_string<Char>& name, std::size_t max) {
-  if constexpr (sizeof(Char) == 1) {
-    const std::string_view bytes(name);
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-      const std::size_t next = end + Utf8CharacterAt(bytes, end).length;
-      if (next > max) break;
-      end = next;
-    }
-    return end;
-  } else {
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned>(name[end]) & 0xFC00U) == 0xDC00U) --end;
-    return end;
-  }
-}
-
+// Byte names are cut as UTF-8 in bytes, UTF-16 names in their units, no character split.
 Native Shortened(Native name) {
   if (name.size() <= kMaxInputNameUnits) return name;
-  name.resize(CutPoint(name, kMaxInputNameUnits));
+  if constexpr (sizeof(NativeChar) == 1) {
+    name.resize(CutToUtf8Bytes(name, kMaxInputNameUnits).size());
+  } else {
+    const std::u16string units(name.begin(), name.end());
+    name.resize(CutUtf16ToUnits(units, kMaxInputNameUnits).size());
+  }
   return name;
 }
 
