@@ -13,4 +13,27 @@ std::string QuotePath(std::string_view path, PathStyle style) {
   return quoted;
 }
 
+std::string ShellSingleQuoted(std::string_view argument) {
+  std::string quoted = "'";
+  for (const char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string BatchPercentsDoubled(std::string_view text) {
+  std::string doubled;
+  doubled.reserve(text.size());
+  for (const char c : text) {
+    doubled += c;
+    if (c == '%') doubled += '%';
+  }
+  return doubled;
+}
+
 }  // namespace morvex
