@@ -76,4 +76,15 @@ std::string JoinFolderAndName(std::string_view folder, std::string_view name, Pa
   return joined;
 }
 
+std::string PathInFolder(std::string_view folder, std::string_view name, PathStyle style,
+                         const CodePage& cp) {
+  std::string joined(folder);
+  const bool endsFolder = folder.empty() || EndsWithFolderSeparator(folder, style, cp) ||
+                          (IsNameDelimiter(style, static_cast<unsigned char>(folder.back())) &&
+                           StartsCharacter(folder, folder.size() - 1, cp));
+  if (!endsFolder) joined += FolderSeparator(style);
+  joined += name;
+  return joined;
+}
+
 }  // namespace morvex

@@ -46,4 +46,10 @@ bool IsAbsoluteFolder(std::string_view folder, PathStyle style, const CodePage& 
 std::string JoinFolderAndName(std::string_view folder, std::string_view name, PathStyle style,
                               const CodePage& cp);
 
+// `name` inside `folder`, for a folder the program found rather than one the user typed: a
+// separator goes between them unless the folder is empty or its last character already
+// ends a folder (a folder separator, or on Windows the colon of a drive).
+std::string PathInFolder(std::string_view folder, std::string_view name, PathStyle style,
+                         const CodePage& cp);
+
 }  // namespace morvex

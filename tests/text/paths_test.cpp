@@ -193,5 +193,30 @@ TEST(JoinFolderAndName, PutsASeparatorUnlessTheFolderIsARoot) {
     EXPECT_EQ(JoinFolderAndName(c.folder, "clip", c.style, *c.cp), c.expected) << c.folder;
 }
 
+// A folder the program found gets one separator before a name, never two.
+TEST(PathInFolder, AddsASeparatorOnlyWhereNoneEndsTheFolder) {
+  const struct {
+    PathStyle style;
+    std::string folder;
+    std::string expected;
+  } cases[] = {
+      {PathStyle::Windows, R"(C:\Program Files\morvex\)", R"(C:\Program Files\morvex\setting.ini)"},
+      {PathStyle::Windows, R"(C:\work)", R"(C:\work\setting.ini)"},
+      {PathStyle::Windows, "C:/work/", "C:/work/setting.ini"},
+      {PathStyle::Windows, "C:", "C:setting.ini"},
+      {PathStyle::Windows, "", "setting.ini"},
+      // 表 ends in 5C, the backslash's byte, and still ends no folder.
+      {PathStyle::Windows, Sjis(R"(C:\表)"), Sjis(R"(C:\表\setting.ini)")},
+      {PathStyle::Windows, Sjis(R"(C:\表\)"), Sjis(R"(C:\表\setting.ini)")},
+      {PathStyle::Posix, "/usr/lib/morvex/", "/usr/lib/morvex/setting.ini"},
+      {PathStyle::Posix, "/", "/setting.ini"},
+      {PathStyle::Posix, ".", "./setting.ini"},
+      {PathStyle::Posix, R"(/home/u\)", R"(/home/u\/setting.ini)"},
+      {PathStyle::Posix, "", "setting.ini"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PathInFolder(c.folder, "setting.ini", c.style, Cp932()), c.expected) << c.folder;
+}
+
 }  // namespace
 }  // namespace morvex
