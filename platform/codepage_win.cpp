@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/wide_text.h"
 #include "text/codepage.h"
 #include "text/codepage_fallback.h"
 #include "text/utf8.h"
@@ -17,8 +18,7 @@ constexpr char kDefaultCharacter[] = {CodePage::kSubstitute, '\0'};
 
 // No best fit: without the flag é comes back as e, and ¥ as the backslash.
 std::optional<std::string> ExactNarrow(UINT cp, std::string_view valid_utf8) {
-  const std::u16string units = Utf8ToUtf16(valid_utf8);
-  const std::wstring text(units.begin(), units.end());
+  const std::wstring text = Utf8ToWide(valid_utf8);
   const int size = static_cast<int>(text.size());
   BOOL used_default = FALSE;
   const int n = WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
@@ -42,7 +42,7 @@ std::optional<std::string> ExactWiden(UINT cp, std::string_view bytes) {
   if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes.data(), size, units.data(), n) != n) {
     return std::nullopt;
   }
-  return Utf16ToUtf8(std::u16string(units.begin(), units.end()));
+  return WideToUtf8(units);
 }
 
 // A code page as the system converts it.
