@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/same_file.h"
 #include "text/codepage.h"
-#include "text/quoting.h"
 #include "text/path_style.h"
 #include "text/paths.h"
-#include "platform/same_file.h"
+#include "text/quoting.h"
 
 namespace morvex {
 

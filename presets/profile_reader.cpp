@@ -1,9 +1,9 @@
 #include "presets/profile_reader.h"
 
+#include "platform/regular_file.h"
 #include "text/ascii_case.h"
 #include "text/ini_lines.h"
 #include "text/int32_parse.h"
-#include "platform/regular_file.h"
 #include "text/text_encoding.h"
 #include "text/unit_cut.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "runner/progress_line.h"
 #include "text/unit_cut.h"
 #include "text/utf8.h"
-#include "runner/progress_line.h"
 
 namespace morvex {
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <utility>
 
-#include "text/ascii_case.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
+#include "text/ascii_case.h"
 #include "text/ini_lines.h"
 #include "text/int32_parse.h"
-#include "platform/regular_file.h"
 #include "text/text_encoding.h"
 
 namespace morvex {
