@@ -89,9 +89,10 @@ bool MadeBefore(const RunPlace& a, const RunPlace& b) {
 }
 
 // Byte names are cut as UTF-8 in bytes, UTF-16 names in their units, no character split.
-Native Shortened(Native name) {
+template <typename Char>
+std::basic_string<Char> Shortened(std::basic_string<Char> name) {
   if (name.size() <= kMaxInputNameUnits) return name;
-  if constexpr (sizeof(NativeChar) == 1) {
+  if constexpr (sizeof(Char) == 1) {
     name.resize(CutToUtf8Bytes(name, kMaxInputNameUnits).size());
   } else {
     const std::u16string units(name.begin(), name.end());
