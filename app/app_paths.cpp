@@ -1,7 +1,7 @@
 #include "app/app_paths.h"
 
-#include "platform/ascii_case.h"
-#include "platform/paths.h"
+#include "text/ascii_case.h"
+#include "text/paths.h"
 
 namespace morvex {
 
@@ -9,8 +9,8 @@ AppPaths MakeAppPaths(std::string_view exePath, PathStyle style, const CodePage&
   const std::string ansi = cp.FromUnicode(exePath);
   AppPaths paths;
   paths.ExeFolder = ansi.substr(0, FolderPrefixLength(ansi, style, cp));
-  paths.PresetFile = paths.ExeFolder + "setting.ini";
-  paths.ConverterFile = paths.ExeFolder + std::string(ConverterFileName(style));
+  paths.PresetFile = PathInFolder(paths.ExeFolder, "setting.ini", style, cp);
+  paths.ConverterFile = PathInFolder(paths.ExeFolder, ConverterFileName(style), style, cp);
   return paths;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/paths.h"
+#include "text/paths.h"
 
 namespace morvex {
 
@@ -32,10 +32,8 @@ std::string AbsoluteArgument(std::string_view given, std::string_view currentFol
   }
   // Without a folder to take it in, the name still starts as a path, never as an option
   // or a protocol.
-  std::string path(currentFolder.empty() ? std::string_view(".") : currentFolder);
-  if (!EndsWithFolderSeparator(path, style, cp)) path += FolderSeparator(style);
-  path += argument;
-  return path;
+  return PathInFolder(currentFolder.empty() ? std::string_view(".") : currentFolder, argument,
+                      style, cp);
 }
 
 }  // namespace morvex

@@ -3,8 +3,8 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
-#include "platform/path_quoting.h"
 #include "runner/version_query.h"
+#include "text/quoting.h"
 #include "app/tform2.h"
 #include "app/tform6.h"
 

@@ -14,7 +14,7 @@
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
-#include "platform/paths.h"
+#include "text/paths.h"
 #include "platform/qt_text.h"
 #include "runner/gradient_progress_bar.h"
 #include "runner/process_runner.h"

@@ -19,6 +19,7 @@
 #include "platform/native_path.h"
 #include "platform/qt_fonts.h"
 #include "platform/regular_file.h"
+#include "text/paths.h"
 
 namespace morvex {
 
@@ -125,8 +126,8 @@ void TForm2::JvFormStorage1AfterRestorePlacement() {
 
 bool TForm2::LoadSplash() {
   try {
-    const std::optional<QByteArray> bytes =
-        ReadWholeFile(NativePath(exe_folder_ + "splash.jpg", code_page_));
+    const std::optional<QByteArray> bytes = ReadWholeFile(NativePath(
+        PathInFolder(exe_folder_, "splash.jpg", NativePathStyle(), code_page_), code_page_));
     if (!bytes) return false;
     const QImage picture = DecodeJpeg(*bytes, ScreenLimit(*this));
     if (picture.isNull()) return false;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
+#include "text/codepage.h"
 
 class QLabel;
 

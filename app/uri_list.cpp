@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ascii_case.h"
-#include "platform/int32_parse.h"
-#include "platform/paths.h"
+#include "text/ascii_case.h"
+#include "text/int32_parse.h"
+#include "text/paths.h"
 
 namespace morvex {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/path_style.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
 
 namespace morvex {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/path_style.h"
+#include "text/path_style.h"
 
 class QFileDialog;
 class QWidget;

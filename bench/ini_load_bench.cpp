@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "settings/ini_file_storage.h"
+#include "text/codepage.h"
 
 using namespace morvex;
 namespace fs = std::filesystem;

@@ -1,6 +1,8 @@
 #include "platform/atomic_file_paths.h"
 
 #include "platform/atomic_file.h"
+#include "text/ascii_case.h"
+#include "text/int32_parse.h"
 
 namespace morvex {
 
@@ -12,7 +14,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 bool IsAsciiLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  return IsAsciiLetter(c) || IsAsciiDigit(c);
 }
 
 }  // namespace

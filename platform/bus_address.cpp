@@ -2,18 +2,14 @@
 
 #include <optional>
 
+#include "text/ascii_case.h"
+#include "text/int32_parse.h"
+
 namespace morvex {
 
 namespace {
 
 constexpr std::string_view kUnix = "unix:";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A value with its %XX escapes undone; nothing when an escape is broken.
 std::optional<std::string> Unescaped(std::string_view value) {
@@ -24,10 +20,11 @@ std::optional<std::string> Unescaped(std::string_view value) {
       continue;
     }
     if (value.size() - i < 3) return std::nullopt;
-    const int high = HexValue(value[i + 1]);
-    const int low = HexValue(value[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    text += static_cast<char>(high * 16 + low);
+    constexpr int kHex = 16;
+    const std::optional<int> high = AsciiDigitValue(value[i + 1], kHex);
+    const std::optional<int> low = AsciiDigitValue(value[i + 2], kHex);
+    if (!high || !low) return std::nullopt;
+    text += static_cast<char>(*high * kHex + *low);
     i += 2;
   }
   return text;
@@ -77,8 +74,8 @@ std::string SessionBusAddress(const char* variable, const char* runtimeDir) {
   std::string address = "unix:path=";
   for (const char c : std::string_view(runtimeDir)) {
     const auto u = static_cast<unsigned char>(c);
-    const bool plain = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-                       c == '/' || c == '.' || c == '-' || c == '_';
+    const bool plain =
+        IsAsciiDigit(c) || IsAsciiLetter(c) || c == '/' || c == '.' || c == '-' || c == '_';
     if (plain) {
       address += c;
     } else {

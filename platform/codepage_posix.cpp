@@ -6,11 +6,12 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "platform/ascii_case.h"
-#include "platform/codepage.h"
-#include "platform/codepage_fallback.h"
-#include "platform/utf8.h"
+#include "text/ascii_case.h"
+#include "text/codepage.h"
+#include "text/codepage_fallback.h"
+#include "text/utf8.h"
 
 namespace morvex {
 
@@ -87,81 +88,70 @@ std::string LocaleCharset() {
   return name;
 }
 
-}  // namespace
+// A character set as iconv converts it.
+class IconvCodePage final : public CodePage {
+public:
+  explicit IconvCodePage(std::string name)
+      : name_(std::move(name)),
+        // A character set iconv cannot convert would turn every name into substitutes; the
+        // names on such a system are taken as the bytes they are, as in UTF-8.
+        utf8_(IsUtf8Name(name_) || !IconvKnows(name_)),
+        lead_(LeadBytesFor(name_)) {}
 
-struct CodePage::Impl {
-  std::string name;
-  bool utf8 = false;
-  std::array<bool, 256> lead{};
+  std::string FromUnicode(std::string_view utf8) const override {
+    if (utf8_) return ReplaceInvalidUtf8(utf8, std::string_view(&kSubstitute, 1));
+    const char* name = name_.c_str();
+    // iconv maps some characters to another one's bytes (¥ to the backslash in CP932): only
+    // bytes that read back as the same text count.
+    return NarrowWithSubstitutes(utf8, [name](std::string_view text) {
+      std::optional<std::string> bytes = ExactConvert(name, "UTF-8", text);
+      if (!bytes) return bytes;
+      const std::optional<std::string> back = ExactConvert("UTF-8", name, *bytes);
+      if (!back || *back != text) return std::optional<std::string>();
+      return bytes;
+    });
+  }
+
+  std::string ToUnicode(std::string_view bytes) const override {
+    if (utf8_) return ReplaceInvalidUtf8(bytes, kReplacementUtf8);
+    const char* name = name_.c_str();
+    return WidenWithReplacements(
+        *this, bytes, [name](std::string_view text) { return ExactConvert("UTF-8", name, text); });
+  }
+
+  bool IsLeadByte(unsigned char byte) const override { return lead_[byte]; }
+  bool IsUtf8() const override { return utf8_; }
+  const std::string& Name() const override { return name_; }
+
+private:
+  // Whether iconv converts between UTF-8 and the character set `name`.
+  static bool IconvKnows(const std::string& name) {
+    iconv_t cd = iconv_open(name.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+  }
+
+  std::string name_;
+  bool utf8_ = false;
+  std::array<bool, 256> lead_{};
 };
 
-CodePage::CodePage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-CodePage::~CodePage() = default;
-
-namespace {
-// Whether iconv converts between UTF-8 and the character set `name`.
-bool IconvKnows(const std::string& name) {
-  iconv_t cd = iconv_open(name.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv_close(cd);
-  return true;
-}
-
-std::unique_ptr<CodePage::Impl> MakeImpl(const std::string& name) {
-  auto impl = std::make_unique<CodePage::Impl>();
-  impl->name = name;
-  // A character set iconv cannot convert would turn every name into substitutes; the
-  // names on such a system are taken as the bytes they are, as in UTF-8.
-  impl->utf8 = IsUtf8Name(name) || !IconvKnows(name);
-  impl->lead = LeadBytesFor(name);
-  return impl;
-}
 }  // namespace
 
 const CodePage& CodePage::System() {
-  static const CodePage instance(MakeImpl(LocaleCharset()));
+  static const IconvCodePage instance(LocaleCharset());
   return instance;
 }
 
 const CodePage& CodePage::Cp932() {
-  static const CodePage instance(MakeImpl("CP932"));
+  static const IconvCodePage instance("CP932");
   return instance;
 }
 
 const CodePage& CodePage::Utf8() {
-  static const CodePage instance(MakeImpl("UTF-8"));
+  static const IconvCodePage instance("UTF-8");
   return instance;
-}
-
-std::string CodePage::FromUnicode(std::string_view utf8) const {
-  if (impl_->utf8) return ReplaceInvalidUtf8(utf8, std::string_view(&kSubstitute, 1));
-  const char* name = impl_->name.c_str();
-  // iconv maps some characters to another one's bytes (¥ to the backslash in CP932): only
-  // bytes that read back as the same text count.
-  return NarrowWithSubstitutes(utf8, [name](std::string_view text) {
-    std::optional<std::string> bytes = ExactConvert(name, "UTF-8", text);
-    if (!bytes) return bytes;
-    const std::optional<std::string> back = ExactConvert("UTF-8", name, *bytes);
-    if (!back || *back != text) return std::optional<std::string>();
-    return bytes;
-  });
-}
-
-std::string CodePage::ToUnicode(std::string_view bytes) const {
-  if (impl_->utf8) return ReplaceInvalidUtf8(bytes, kReplacementUtf8);
-  const char* name = impl_->name.c_str();
-  return WidenWithReplacements(
-      *this, bytes, [name](std::string_view text) { return ExactConvert("UTF-8", name, text); });
-}
-
-bool CodePage::IsLeadByte(unsigned char byte) const {
-  return impl_->lead[byte];
-}
-bool CodePage::IsUtf8() const {
-  return impl_->utf8;
-}
-const std::string& CodePage::Name() const {
-  return impl_->name;
 }
 
 }  // namespace morvex

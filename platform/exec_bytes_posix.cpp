@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "platform/exec_bytes.h"
+#include "text/codepage.h"
+#include "text/paths.h"
 
 extern char** environ;
 
@@ -50,20 +52,18 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 std::string FindProgram(std::string_view name, std::string_view searchPath,
                         std::string_view currentFolder) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::string(name);
+  constexpr PathStyle kPosix = PathStyle::Posix;
+  const CodePage& cp = CodePage::System();
   while (!searchPath.empty()) {
     const std::size_t colon = searchPath.find(':');
     std::string_view folder = searchPath.substr(0, colon);
     searchPath.remove_prefix(colon == std::string_view::npos ? searchPath.size() : colon + 1);
     if (folder.empty()) continue;
     while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
-    std::string candidate;
-    if (!folder.starts_with('/')) {
-      candidate = currentFolder;
-      candidate += '/';
-    }
-    candidate += folder;
-    if (!candidate.ends_with('/')) candidate += '/';
-    candidate += name;
+    const std::string absolute = folder.starts_with('/')
+                                     ? std::string(folder)
+                                     : PathInFolder(currentFolder, folder, kPosix, cp);
+    const std::string candidate = PathInFolder(absolute, name, kPosix, cp);
     if (IsExecutableFile(candidate)) return candidate;
   }
   return std::string(name);

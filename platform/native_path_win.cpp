@@ -3,13 +3,13 @@
 #include <system_error>
 
 #include "platform/native_path.h"
-#include "platform/utf8.h"
+#include "platform/path_text.h"
+#include "platform/wide_text.h"
 
 namespace morvex {
 
 std::filesystem::path NativePath(std::string_view ansi, const CodePage& cp) {
-  const std::string utf8 = cp.ToUnicode(ansi);
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  return std::filesystem::path(Utf8ToWide(cp.ToUnicode(ansi)));
 }
 
 bool FileExists(std::string_view ansi, const CodePage& cp) {
@@ -29,8 +29,7 @@ std::string Exactly(std::string_view utf8, const CodePage& cp) {
 
 std::string CodePagePathOf(std::string_view utf8Path, const CodePage& cp) {
   if (std::string ansi = Exactly(utf8Path, cp); !ansi.empty() || utf8Path.empty()) return ansi;
-  const std::u16string units = Utf8ToUtf16(utf8Path);
-  const std::wstring path(units.begin(), units.end());
+  const std::wstring path = Utf8ToWide(utf8Path);
   // Asked first for the length, the terminating NUL included; then for the name.
   const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
   if (length == 0) return {};
@@ -38,13 +37,14 @@ std::string CodePagePathOf(std::string_view utf8Path, const CodePage& cp) {
   const DWORD size = GetShortPathNameW(path.c_str(), shortPath.data(), length);
   if (size == 0 || size >= length) return {};
   shortPath.resize(size);
-  return Exactly(Utf16ToUtf8(std::u16string(shortPath.begin(), shortPath.end())), cp);
+  return Exactly(WideToUtf8(shortPath), cp);
 }
 
 std::string CurrentFolder(const CodePage& cp) {
   std::error_code error;
-  const std::u8string utf8 = std::filesystem::current_path(error).u8string();
-  return CodePagePathOf(std::string(utf8.begin(), utf8.end()), cp);
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) return {};
+  return CodePagePathOf(PathToUnicode(current), cp);
 }
 
 }  // namespace morvex

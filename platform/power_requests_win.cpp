@@ -4,7 +4,7 @@
 
 #include "platform/power_requests.h"
 #include "platform/privilege.h"
-#include "platform/utf8.h"
+#include "platform/wide_text.h"
 
 namespace morvex {
 
@@ -17,11 +17,10 @@ std::string LastErrorText() {
   const DWORD size = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  for (DWORD i = 0; i < size; ++i) text += static_cast<char16_t>(buffer[i]);
+  const std::string text = WideToUtf8(std::wstring_view(buffer, size));
   LocalFree(buffer);
   if (text.empty()) return "エラーコード " + std::to_string(error);
-  return Utf16ToUtf8(text);
+  return text;
 }
 
 // The shutdown and power-state functions of the system.

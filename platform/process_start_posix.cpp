@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/process_start.h"
-#include "platform/command_split.h"
 #include "platform/exec_bytes.h"
+#include "platform/process_start.h"
 #include "platform/process_watchdog.h"
+#include "text/command_split.h"
 
 namespace morvex {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/process_start.h"
+#include "platform/wide_text.h"
 
 namespace morvex {
 
@@ -98,30 +99,30 @@ QString PrepareProcess(QProcess& process, const std::string& commandLineBytes, c
     QObject::connect(&process, &QObject::destroyed, [job] { CloseHandle(job); });
   }
   // Qt would quote the arguments again; the system gets the line exactly as built.
-  process.setCreateProcessArgumentsModifier(
-      [wide = commandLine.toStdWString(), options, job](QProcess::CreateProcessArguments* args) {
-        // The system may write into the line, so it gets a copy that lives until the start.
-        static thread_local std::vector<wchar_t> buffer;
-        buffer.assign(wide.begin(), wide.end());
-        buffer.push_back(L'\0');
-        args->arguments = buffer.data();
-        args->flags |= IDLE_PRIORITY_CLASS | CREATE_UNICODE_ENVIRONMENT;
-        static thread_local StartInJob inJob;
-        if (STARTUPINFOW* extended =
-                job != nullptr ? inJob.Prepare(*args->startupInfo, job) : nullptr) {
-          args->startupInfo = extended;
-          args->flags |= EXTENDED_STARTUPINFO_PRESENT;
-        }
-        if (!options.redirect) {
-          // A console of its own, which Qt would suppress for a program without one.
-          args->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
-          if (!options.defaultWindowState) {
-            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-            args->startupInfo->wShowWindow =
-                static_cast<WORD>(options.showWindow ? SW_SHOWNORMAL : SW_HIDE);
-          }
-        }
-      });
+  process.setCreateProcessArgumentsModifier([wide = Utf8ToWide(cp.ToUnicode(commandLineBytes)),
+                                             options, job](QProcess::CreateProcessArguments* args) {
+    // The system may write into the line, so it gets a copy that lives until the start.
+    static thread_local std::vector<wchar_t> buffer;
+    buffer.assign(wide.begin(), wide.end());
+    buffer.push_back(L'\0');
+    args->arguments = buffer.data();
+    args->flags |= IDLE_PRIORITY_CLASS | CREATE_UNICODE_ENVIRONMENT;
+    static thread_local StartInJob inJob;
+    if (STARTUPINFOW* extended =
+            job != nullptr ? inJob.Prepare(*args->startupInfo, job) : nullptr) {
+      args->startupInfo = extended;
+      args->flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+    if (!options.redirect) {
+      // A console of its own, which Qt would suppress for a program without one.
+      args->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
+      if (!options.defaultWindowState) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow =
+            static_cast<WORD>(options.showWindow ? SW_SHOWNORMAL : SW_HIDE);
+      }
+    }
+  });
   return {};
 }
 

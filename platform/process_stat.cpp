@@ -1,5 +1,7 @@
 #include "platform/process_stat.h"
 
+#include "text/int32_parse.h"
+
 namespace morvex {
 
 bool ParseProcessStat(std::string_view text, ProcessStat& stat) {
@@ -12,7 +14,7 @@ bool ParseProcessStat(std::string_view text, ProcessStat& stat) {
   text.remove_prefix(3);
   long parent = 0;
   std::size_t digits = 0;
-  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+  for (; digits < text.size() && IsAsciiDigit(text[digits]); ++digits) {
     if (digits == 10) return false;
     parent = parent * 10 + (text[digits] - '0');
   }

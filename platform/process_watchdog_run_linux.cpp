@@ -16,6 +16,7 @@
 
 #include "platform/process_stat.h"
 #include "platform/process_watchdog.h"
+#include "text/int32_parse.h"
 
 namespace morvex {
 
@@ -168,8 +169,7 @@ int KillDescendants(pid_t self) {
       offset += entry->d_reclen;
       long pid = 0;
       const char* digit = entry->d_name;
-      for (; *digit >= '0' && *digit <= '9' && pid < (1L << 30); ++digit)
-        pid = pid * 10 + (*digit - '0');
+      for (; IsAsciiDigit(*digit) && pid < (1L << 30); ++digit) pid = pid * 10 + (*digit - '0');
       if (*digit != '\0' || pid <= 1 || pid == self) continue;
       if (IsLiveDescendant(pid, self) && KillDescendant(pid, self)) ++killed;
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/program_arguments.h"
-#include "platform/utf8.h"
+#include "platform/wide_text.h"
 
 namespace morvex {
 
@@ -15,9 +15,7 @@ std::vector<std::string> ProgramArguments(int, char**, const CodePage& cp) {
   if (wide == nullptr) return {};
   std::vector<std::string> arguments;
   for (int i = 1; i < count; ++i) {
-    const std::wstring_view argument(wide[i]);
-    const std::u16string units(argument.begin(), argument.end());
-    arguments.push_back(cp.FromUnicode(Utf16ToUtf8(units)));
+    arguments.push_back(cp.FromUnicode(WideToUtf8(wide[i])));
   }
   LocalFree(wide);
   return arguments;

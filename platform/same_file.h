@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace morvex {
 

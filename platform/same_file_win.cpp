@@ -3,27 +3,18 @@
 #include <string>
 
 #include "platform/same_file.h"
+#include "platform/wide_text.h"
 
 namespace morvex {
 
 namespace {
-
-std::wstring Widen(const CodePage& cp, std::string_view bytes) {
-  const std::string utf8 = cp.ToUnicode(bytes);
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
-  return out;
-}
 
 // Reading attributes is all we need; the backup flag lets a folder be opened too, and the
 // share modes keep us out of the way of any other user of the file. `flags` may add
 // FILE_FLAG_OPEN_REPARSE_POINT, to open a link itself instead of what it leads to.
 HANDLE OpenForAttributes(const CodePage& cp, std::string_view path, DWORD flags) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return INVALID_HANDLE_VALUE;
-  const std::wstring wide = Widen(cp, path);
+  const std::wstring wide = Utf8ToWide(cp.ToUnicode(path));
   return CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);

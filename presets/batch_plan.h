@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/path_style.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
 #include "platform/same_file.h"
 #include "presets/command_line.h"
 #include "presets/output_names.h"

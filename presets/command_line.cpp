@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_split.h"
-#include "platform/path_spelling.h"
+#include "text/command_split.h"
+#include "text/path_spelling.h"
 
 namespace morvex {
 
@@ -30,21 +30,6 @@ bool NamesSameFile(std::string_view output, std::string_view input, PathStyle st
   return same_file.Same(input, output);
 }
 
-// Single quotes take every byte literally; a quote itself closes them, is written
-// escaped, and opens them again.
-std::string SingleQuoted(std::string_view argument) {
-  std::string quoted = "'";
-  for (const char c : argument) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
-
 // A preset fragment as a shell script holds it: the runner's arguments, each in single
 // quotes. A fragment with a quote left open cannot be split (the runner refuses the line);
 // it stays one literal argument, so that it cannot swallow the rest of the script.
@@ -52,12 +37,12 @@ std::string ShellFragment(std::string_view fragment, std::vector<std::string>& a
   SplitCommand split = SplitCommandLine(fragment);
   if (split.error != SplitError::None) {
     arguments.emplace_back(fragment);
-    return SingleQuoted(fragment);
+    return ShellSingleQuoted(fragment);
   }
   std::string text;
   for (std::string& argument : split.arguments) {
     if (!text.empty()) text += ' ';
-    text += SingleQuoted(argument);
+    text += ShellSingleQuoted(argument);
     arguments.push_back(std::move(argument));
   }
   return text;
@@ -106,12 +91,12 @@ std::string ShellCommand(const CommandParts& parts, std::string_view separator) 
 
   std::string line;
   for (std::size_t i = 0; i + 1 < run.arguments.size(); ++i) {
-    line += SingleQuoted(run.arguments[i]);
+    line += ShellSingleQuoted(run.arguments[i]);
     line += ' ';
   }
   const std::string& last = run.arguments.back();
   if (last.size() > parts.output.size())
-    line += SingleQuoted(std::string_view(last).substr(0, last.size() - parts.output.size()));
+    line += ShellSingleQuoted(std::string_view(last).substr(0, last.size() - parts.output.size()));
   line += QuotePath(parts.output, PathStyle::Posix);
   return line;
 }

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/path_quoting.h"
-#include "platform/path_style.h"
-#include "platform/paths.h"
 #include "platform/same_file.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
+#include "text/paths.h"
+#include "text/quoting.h"
 
 namespace morvex {
 

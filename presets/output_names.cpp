@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/double_byte_scan.h"
-#include "platform/path_spelling.h"
+#include "text/double_byte_scan.h"
+#include "text/path_spelling.h"
 
 namespace morvex {
 

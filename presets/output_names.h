@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/path_style.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
 #include "platform/same_file.h"
 #include "presets/command_line.h"
 

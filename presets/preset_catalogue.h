@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "presets/profile_reader.h"
+#include "text/codepage.h"
 
 namespace morvex {
 

@@ -1,10 +1,11 @@
 #include "presets/profile_reader.h"
 
-#include "platform/ascii_case.h"
-#include "platform/int32_parse.h"
 #include "platform/regular_file.h"
-#include "platform/text_encoding.h"
-#include "platform/utf8.h"
+#include "text/ascii_case.h"
+#include "text/ini_lines.h"
+#include "text/int32_parse.h"
+#include "text/text_encoding.h"
+#include "text/unit_cut.h"
 
 namespace morvex {
 
@@ -17,42 +18,10 @@ std::string DecodeFile(std::string_view bytes, const CodePage& cp) {
   return DecodeText(bytes, cp).utf8;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view StripQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
-// A character outside the Basic Multilingual Plane takes two UTF-16 code units.
-constexpr std::size_t kLongestUtf8InOneUnit = 3;
-
-// The longest prefix that fits in `max_units` UTF-16 code units without splitting a
-// character, so that a surrogate pair is kept whole or dropped whole. A byte that is no
-// valid UTF-8 counts as one unit, as its replacement character would.
-std::string_view CutToUtf16Units(std::string_view text, std::size_t max_units) {
-  std::size_t pos = 0;
-  std::size_t units = 0;
-  while (pos < text.size()) {
-    const std::size_t length = Utf8CharacterAt(text, pos).length;
-    const std::size_t needed = length > kLongestUtf8InOneUnit ? 2 : 1;
-    if (units + needed > max_units) break;
-    units += needed;
-    pos += length;
-  }
-  return text.substr(0, pos);
-}
+// The profile-string interface: blanks are spaces and tabs, a header's name ends at its
+// last "]", ";" starts no comment, and a value loses a matching pair of quotes.
+constexpr IniSyntax kProfileSyntax{IniSyntax::Blanks::SpaceAndTab,
+                                   IniSyntax::Header::UpToLastBracket, false, true};
 
 }  // namespace
 
@@ -63,36 +32,23 @@ ProfileReader ProfileReader::FromBytes(std::string_view bytes, const CodePage& c
   Section ignored;
   Section* current = nullptr;
 
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-
-    if (line.starts_with('[')) {
-      const std::size_t close = line.rfind(']');
-      if (close != std::string_view::npos) {
-        const std::string_view name = Trim(line.substr(1, close - 1));
-        const auto [it, inserted] =
-            reader.first_section_.emplace(AsciiLowerCase(name), reader.sections_.size());
-        if (inserted) {
-          reader.sections_.push_back(Section{std::string(name), {}, {}});
-          current = &reader.sections_.back();
-        } else {
-          ignored = Section{};
-          current = &ignored;
-        }
-        continue;
+  for (const IniLine& line : TokenizeIni(text, kProfileSyntax)) {
+    if (line.kind == IniLine::Kind::Section) {
+      const auto [it, inserted] =
+          reader.first_section_.emplace(AsciiLowerCase(line.name), reader.sections_.size());
+      if (inserted) {
+        reader.sections_.push_back(Section{std::string(line.name), {}, {}});
+        current = &reader.sections_.back();
+      } else {
+        ignored = Section{};
+        current = &ignored;
       }
+      continue;
     }
-    if (current == nullptr) continue;  // nothing belongs to no section
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = StripQuotes(Trim(line.substr(equals + 1)));
-    current->first_entry.emplace(AsciiLowerCase(key), current->entries.size());
-    current->entries.push_back(Entry{std::string(key), std::string(value)});
+    // Nothing belongs to no section.
+    if (line.kind != IniLine::Kind::Entry || current == nullptr) continue;
+    current->first_entry.emplace(AsciiLowerCase(line.name), current->entries.size());
+    current->entries.push_back(Entry{std::string(line.name), std::string(line.value)});
   }
   return reader;
 }

@@ -1,5 +1,7 @@
 #include "presets/script_export.h"
 
+#include "text/quoting.h"
+
 namespace morvex {
 
 namespace {
@@ -25,18 +27,15 @@ std::string ShellPauseLine(const CodePage& cp) {
   // would show only substitute characters.
   std::string prompt = cp.FromUnicode(kShellPrompt);
   if (cp.ToUnicode(prompt) != kShellPrompt) prompt = kShellPlainPrompt;
-  return "printf '%s' '" + prompt + "'; read -r _ || true\n";
+  return "printf '%s' " + ShellSingleQuoted(prompt) + "; read -r _ || true\n";
 }
 
 std::string BatchScript(const std::vector<std::string>& commands, bool pause) {
   std::string script;
   for (const std::string& command : commands) {
-    for (const char c : command) {
+    for (const char c : BatchPercentsDoubled(command)) {
       if (c == '\n') {
         script += kBatchLineEnd;
-      } else if (c == '%') {
-        // In a batch file "%" starts a variable; "%%" is the percent sign itself.
-        script += "%%";
       } else {
         script += c;
       }

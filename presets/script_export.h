@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "platform/codepage.h"
-#include "platform/path_style.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
 
 namespace morvex {
 

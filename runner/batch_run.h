@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "runner/batch_progress.h"
 #include "runner/clock.h"
 #include "runner/last_message_line.h"

@@ -12,7 +12,8 @@
 #include "platform/local_time.h"
 #include "platform/log_file.h"
 #include "platform/log_folder.h"
-#include "platform/utf8.h"
+#include "text/int32_parse.h"
+#include "text/unit_cut.h"
 
 namespace morvex {
 
@@ -45,20 +46,9 @@ std::string RunStamp(std::int64_t calendarSeconds) {
   return text;
 }
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool IsStamp(std::string_view text) {
-  return text.size() == kStampSize && IsDigits(text.substr(0, 8)) && text[8] == '-' &&
-         IsDigits(text.substr(9));
-}
-
-std::uint64_t NumberOf(std::string_view digits) {
-  std::uint64_t number = 0;
-  for (const char c : digits) number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  return number;
+  return text.size() == kStampSize && IsAsciiDigits(text.substr(0, 8)) && text[8] == '-' &&
+         IsAsciiDigits(text.substr(9));
 }
 
 // Where a run stands among the runs of the folder.
@@ -76,18 +66,19 @@ std::optional<RunPlace> PlaceOfRun(std::string_view run) {
   // "<number>-YYYYMMDD-HHMMSS"
   const std::string_view number = run.substr(0, dash);
   const std::string_view rest = run.substr(dash + 1);
-  if (number.size() >= static_cast<std::size_t>(kRunNumberDigits) &&
-      number.size() <= kMostRunNumberDigits && IsDigits(number) && IsStamp(rest)) {
-    return RunPlace{true, NumberOf(number), rest};
+  const std::optional<std::uint64_t> value = ParseUnsignedDigits(number);
+  if (value && number.size() >= static_cast<std::size_t>(kRunNumberDigits) &&
+      number.size() <= kMostRunNumberDigits && IsStamp(rest)) {
+    return RunPlace{true, *value, rest};
   }
   // "YYYYMMDD-HHMMSS", maybe with "-N"
   const std::string_view stamp = run.substr(0, kStampSize);
   if (!IsStamp(stamp)) return std::nullopt;
   if (run.size() == kStampSize) return RunPlace{false, 1, stamp};
   const std::string_view count = run.substr(kStampSize + 1);
-  if (run[kStampSize] != '-' || count.size() > kMostSameSecondDigits || !IsDigits(count))
-    return std::nullopt;
-  return RunPlace{false, NumberOf(count), stamp};
+  const std::optional<std::uint64_t> same = ParseUnsignedDigits(count);
+  if (run[kStampSize] != '-' || count.size() > kMostSameSecondDigits || !same) return std::nullopt;
+  return RunPlace{false, *same, stamp};
 }
 
 // Earlier versions' runs by their time, then all numbered runs by their number.
@@ -97,30 +88,16 @@ bool MadeBefore(const RunPlace& a, const RunPlace& b) {
   return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
 }
 
-// Where a name of at most `max` units may end without splitting a character. Byte names
-// are walked as UTF-8, a byte that is none standing alone; in UTF-16 a low surrogate must
-// not start what is cut off.
+// Byte names are cut as UTF-8 in bytes, UTF-16 names in their units, no character split.
 template <typename Char>
-std::size_t CutPoint(const std::basic_string<Char>& name, std::size_t max) {
-  if constexpr (sizeof(Char) == 1) {
-    const std::string_view bytes(name);
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-      const std::size_t next = end + Utf8CharacterAt(bytes, end).length;
-      if (next > max) break;
-      end = next;
-    }
-    return end;
-  } else {
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned>(name[end]) & 0xFC00U) == 0xDC00U) --end;
-    return end;
-  }
-}
-
-Native Shortened(Native name) {
+std::basic_string<Char> Shortened(std::basic_string<Char> name) {
   if (name.size() <= kMaxInputNameUnits) return name;
-  name.resize(CutPoint(name, kMaxInputNameUnits));
+  if constexpr (sizeof(Char) == 1) {
+    name.resize(CutToUtf8Bytes(name, kMaxInputNameUnits).size());
+  } else {
+    const std::u16string units(name.begin(), name.end());
+    name.resize(CutUtf16ToUnits(units, kMaxInputNameUnits).size());
+  }
   return name;
 }
 
@@ -164,7 +141,7 @@ std::string LogRunOf(const std::filesystem::path& fileName) {
   if (separators < 2) return {};
   const std::size_t end = head.find('_');
   const std::string_view run(head.data(), end);
-  if (!PlaceOfRun(run) || !IsDigits(std::string_view(head).substr(end + 1))) return {};
+  if (!PlaceOfRun(run) || !IsAsciiDigits(std::string_view(head).substr(end + 1))) return {};
   return std::string(run);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
 #include "runner/byte_tail.h"
+#include "text/codepage.h"
 
 namespace morvex {
 

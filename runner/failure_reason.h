@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "runner/output_evidence.h"
 
 namespace morvex {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
 #include "runner/progress_line.h"
+#include "text/unit_cut.h"
+#include "text/utf8.h"
 
 namespace morvex {
 
@@ -50,12 +51,10 @@ std::string WrapLongLines(std::string_view utf8, std::size_t maxBytes) {
     const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
     std::size_t piece = start;
     while (end - piece > maxBytes) {
-      std::size_t cut = piece + Utf8CharacterAt(utf8, piece).length;
-      while (cut < end) {
-        const std::size_t next = cut + Utf8CharacterAt(utf8, cut).length;
-        if (next - piece > maxBytes) break;
-        cut = next;
-      }
+      // At least one character goes on each line, however long it is.
+      const std::string_view line = utf8.substr(piece, end - piece);
+      const std::size_t cut = piece + std::max(CutToUtf8Bytes(line, maxBytes).size(),
+                                               Utf8CharacterAt(utf8, piece).length);
       if (cut == end) break;  // one character longer than a line
       wrapped.append(utf8.substr(piece, cut - piece));
       wrapped += '\n';

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "platform/path_text.h"
 #include "platform/qt_fonts.h"
 #include "platform/regular_file.h"
 #include "runner/converter_text.h"
@@ -43,7 +44,7 @@ ConverterLogWindow::ConverterLogWindow(const CodePage& codePage, QWidget* parent
 void ConverterLogWindow::ShowLog(const std::filesystem::path& path, const QString& fileName) {
   setWindowTitle(QStringLiteral("変換ログ - %1").arg(fileName));
   const RegularFile log = ReadRegularFile(path, kMaxShownLogBytes);
-  const QString where = QString::fromStdString(code_page_.ToUnicode(path.string()));
+  const QString where = QString::fromStdString(PathToUnicode(path));
   switch (log.status) {
     case RegularFileStatus::Read:
       Memo1->setPlainText(QString::fromStdString(WrapLongLines(

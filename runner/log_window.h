@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 class QPlainTextEdit;
 

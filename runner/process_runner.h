@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/process_start.h"
 #include "runner/output_lines.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/double_byte_scan.h"
 #include "runner/progress_format.h"
 #include "runner/time_fields.h"
+#include "text/double_byte_scan.h"
 
 namespace morvex {
 

@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "platform/native_path.h"
-#include "platform/paths.h"
+#include "platform/path_text.h"
+#include "text/paths.h"
 #include "platform/qt_text.h"
 #include "runner/converter_logs.h"
 #include "runner/failure_reason.h"
@@ -212,7 +213,7 @@ void RunController::RowDeleted(int row) {
 
 std::string RunController::LogFolderForMessage() const {
   if (!logs_->RunLogged()) return {};
-  return code_page_.ToUnicode(logs_->Folder().string());
+  return PathToUnicode(logs_->Folder());
 }
 
 }  // namespace morvex

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/path_style.h"
+#include "text/codepage.h"
+#include "text/path_style.h"
 #include "platform/same_file.h"
 #include "presets/batch_plan.h"
 #include "runner/batch_run.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/int32_parse.h"
+#include "text/int32_parse.h"
 
 namespace morvex {
 
@@ -15,10 +15,6 @@ namespace {
 // The white space of the C locale, which scanf skips before a conversion.
 bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 class Scanner {
@@ -30,7 +26,7 @@ public:
     const std::size_t start = pos_;
     negative = Sign();
     const std::size_t digits = pos_;
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && IsAsciiDigit(text_[pos_])) ++pos_;
     if (pos_ == digits) return false;
     NoteField(start, false);
     const std::optional<std::int32_t> read =
@@ -82,7 +78,7 @@ private:
   void NoteField(std::size_t start, bool point) {
     const std::string_view field = text_.substr(start, pos_ - start);
     if (!std::all_of(field.begin(), field.end(),
-                     [point](char c) { return IsDigit(c) || (point && c == '.'); })) {
+                     [point](char c) { return IsAsciiDigit(c) || (point && c == '.'); })) {
       plain_ = false;
     }
   }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace morvex {
 

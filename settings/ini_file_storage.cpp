@@ -3,11 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
-#include "platform/int32_parse.h"
 #include "platform/regular_file.h"
-#include "platform/text_encoding.h"
+#include "text/ascii_case.h"
+#include "text/ini_lines.h"
+#include "text/int32_parse.h"
+#include "text/text_encoding.h"
 
 namespace morvex {
 
@@ -21,24 +22,10 @@ constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 
 // ---- Lines and names ------------------------------------------------------------------
 
-// Blanks are the space and the control characters, as the file's editors trim them.
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view Trim(std::string_view text) {
-  return TrimRight(TrimLeft(text));
-}
+// Blanks are the space and the control characters, as the file's editors trim them; only a
+// line that ends with "]" is a header; ";" starts a comment; quotes are part of a value.
+constexpr IniSyntax kSettingsSyntax{IniSyntax::Blanks::SpaceAndControls,
+                                    IniSyntax::Header::WholeLine, true, false};
 
 // Section and key names match without regard to ASCII letter case.
 bool SameName(std::string_view a, std::string_view b) {
@@ -106,25 +93,15 @@ void IniFileStorage::Parse(std::string_view bytes) {
   const std::string text = std::move(decoded.utf8);
 
   Section* current = nullptr;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
-    start =
-        (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? end + 2 : end + 1;
-
-    if (line.empty() || line.front() == ';') continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+  for (const IniLine& line : TokenizeIni(text, kSettingsSyntax)) {
+    if (line.kind == IniLine::Kind::Section) {
       // A repeated header goes on with the first section of its name.
-      current = &SectionNamed(Trim(line.substr(1, line.size() - 2)));
+      current = &SectionNamed(line.name);
       continue;
     }
     // Lines before the first section and lines without "=" carry nothing.
-    const std::size_t equals = line.find('=');
-    if (current == nullptr || equals == std::string_view::npos) continue;
-    current->entries.push_back(Entry{std::string(TrimRight(line.substr(0, equals))),
-                                     std::string(TrimLeft(line.substr(equals + 1)))});
+    if (line.kind != IniLine::Kind::Entry || current == nullptr) continue;
+    current->entries.push_back(Entry{std::string(line.name), std::string(line.value)});
   }
 }
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/text_encoding.h"
+#include "text/codepage.h"
+#include "text/text_encoding.h"
 
 namespace morvex {
 

@@ -1,6 +1,9 @@
 #include "settings/window_placement.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+#include "text/int32_parse.h"
 
 namespace morvex {
 
@@ -19,27 +22,23 @@ std::string Format(const PlacementRect& r) {
          "," + std::to_string(r.bottom);
 }
 
-// Four integers separated by commas, as written; anything else is not a rectangle.
-std::optional<PlacementRect> Parse(const std::string& text) {
-  PlacementRect r;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%n", &r.left, &r.top, &r.right, &r.bottom, &consumed) !=
-          4 ||
-      static_cast<std::size_t>(consumed) != text.size())
-    return std::nullopt;
-  return r;
-}
-
 std::optional<PlacementRect> ReadRect(const IniFileStorage& store, const std::string& section,
                                       const std::string& name, const DesktopInfo& desktop) {
   const std::string sized = Key(section, WithDesktop(name, desktop));
   const std::string plain = Key(section, name);
-  if (store.HasKey(sized)) return Parse(store.ReadString(sized, ""));
-  if (store.HasKey(plain)) return Parse(store.ReadString(plain, ""));
+  if (store.HasKey(sized)) return ParsePlacementRect(store.ReadString(sized, ""));
+  if (store.HasKey(plain)) return ParsePlacementRect(store.ReadString(plain, ""));
   return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<PlacementRect> ParsePlacementRect(std::string_view text) {
+  constexpr std::size_t kSides = 4;
+  const std::optional<std::vector<std::int32_t>> sides = ParseInt32List(text, ',', kSides);
+  if (!sides) return std::nullopt;
+  return PlacementRect{(*sides)[0], (*sides)[1], (*sides)[2], (*sides)[3]};
+}
 
 bool PlacementRect::Intersects(const PlacementRect& other) const {
   return left < other.right && other.left < right && top < other.bottom && other.top < bottom;

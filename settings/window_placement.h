@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/ini_file_storage.h"
@@ -16,6 +17,11 @@ struct PlacementRect {
 
   bool Intersects(const PlacementRect& other) const;
 };
+
+// A rectangle as SavePlacement writes it: "left,top,right,bottom", four integers of the
+// settings file's kind (an optional sign, decimal digits, within 32 bits) separated by
+// single commas. Blanks, a fifth field or a number beyond 32 bits make it no rectangle.
+std::optional<PlacementRect> ParsePlacementRect(std::string_view text);
 
 // Where and how a window stood, under the keys of its section in the settings file.
 struct WindowPlacement {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_split.h"
 #include "same_file_fakes.h"
 #include "tests/support/scratch_folder.h"
+#include "text/command_split.h"
 
 namespace morvex {
 namespace {

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/command_split.h"
 #include "same_file_fakes.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/symbolic_link.h"
+#include "text/command_split.h"
 
 namespace morvex {
 namespace {

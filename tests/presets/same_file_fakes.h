@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/codepage.h"
 #include "platform/same_file.h"
 #include "tests/support/cp932_text.h"
+#include "text/codepage.h"
 
 namespace morvex::testing_support {
 

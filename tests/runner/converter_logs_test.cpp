@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/log_folder.h"
 #include "runner/log_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_folder.h"
+#include "text/codepage.h"
 
 namespace morvex {
 namespace {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 namespace morvex {
 namespace {
 
@@ -75,6 +78,56 @@ TEST(WindowPlacement, RestoreChecksVersionDesktopPixelsAndMonitors) {
     }
     EXPECT_EQ(plan.showCmd, c.showCmd) << c.name;
   }
+}
+
+// A rectangle is read back exactly as it is written: four of the settings file's integers
+// and three commas, nothing wrapped, nothing skipped, nothing left over.
+TEST(WindowPlacement, ARectangleIsFourIntegersAsWritten) {
+  const struct {
+    const char* text;
+    std::optional<PlacementRect> expected;
+  } cases[] = {
+      {"1,2,3,4", PlacementRect{1, 2, 3, 4}},
+      {"-1,-1,-1,-1", PlacementRect{-1, -1, -1, -1}},
+      {"-2147483648,0,2147483647,600", PlacementRect{INT32_MIN, 0, INT32_MAX, 600}},
+      // A sign is taken as in every other integer of the file.
+      {"1,+2,3,4", PlacementRect{1, 2, 3, 4}},
+      // 4294967396 is 2^32 + 100: a reader that wraps would place the window at 100.
+      {"4294967396,0,700,600", std::nullopt},
+      {"0,0,700,2147483648", std::nullopt},
+      // Blanks are no part of what is written, before a field or after it.
+      {" 1, +2,3,4", std::nullopt},
+      {"1,2,3,4 ", std::nullopt},
+      {"1, 2,3,4", std::nullopt},
+      {"1,2,3,4,5", std::nullopt},
+      {"1,2,3,4,", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"1,,2,3,4", std::nullopt},
+      {",1,2,3,4", std::nullopt},
+      {"1;2;3;4", std::nullopt},
+      {"0x10,2,3,4", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<PlacementRect> read = ParsePlacementRect(c.text);
+    ASSERT_EQ(read.has_value(), c.expected.has_value()) << "'" << c.text << "'";
+    if (!read) continue;
+    EXPECT_EQ(read->left, c.expected->left) << c.text;
+    EXPECT_EQ(read->top, c.expected->top) << c.text;
+    EXPECT_EQ(read->right, c.expected->right) << c.text;
+    EXPECT_EQ(read->bottom, c.expected->bottom) << c.text;
+  }
+}
+
+// The same through the file: a wrapped rectangle would put the window on the monitor.
+TEST(WindowPlacement, AWrappedRectangleInTheFileIsNotUsed) {
+  const RestorePlan plan =
+      PlanRestore(StoreOf("[Form1]\nNormPos=4294967396,0,700,600\n"), "Form1", FullHd());
+  EXPECT_TRUE(plan.restore);
+  EXPECT_FALSE(plan.place.has_value());
+  const RestorePlan written =
+      PlanRestore(StoreOf("[Form1]\nNormPos=100,0,700,600\n"), "Form1", FullHd());
+  EXPECT_TRUE(written.place.has_value());
 }
 
 TEST(WindowPlacement, AValueThatIsNoNumberStopsTheRestore) {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/program_arguments.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

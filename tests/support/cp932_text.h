@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace morvex::testing_support {
 
