@@ -140,11 +140,6 @@ catches_signal() {
   [[ -n $mask ]] && ((0x$mask >> ($2 - 1) & 1))
 }
 
-# Whether file $1 exists and holds something.
-has_content() {
-  [[ -s $1 ]]
-}
-
 # ---- A display of the test's own -----------------------------------------------------------
 # Skips the test unless every tool named is installed.
 require_tools() {
