@@ -115,6 +115,14 @@ private:
     return form;
   }
 
+  // Starts the run and waits for its end, which its closing message shows, whether the run
+  // command returns at once or only when the run is over. The limit is far beyond what a
+  // run of these tests takes.
+  bool RunToTheEnd(TForm1& form) {
+    form.G1Click();
+    return QTest::qWaitFor([this] { return !dialogs_.messages.isEmpty(); }, 90000);
+  }
+
   // Exports through the menu command into `script`.
   void Export(TForm1& form, const QString& script) {
     dialogs_.saveAnswer = script;
@@ -155,7 +163,7 @@ private slots:
     auto form = MakeForm(false);
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
-    form->G1Click();
+    QVERIFY2(RunToTheEnd(*form), "the run did not end");
     const QList<QList<QByteArray>> run = Calls(log);
     QCOMPARE(run.size(), 2);
     QCOMPARE(run[0].value(1), QFile::encodeName(Input(kAwkwardNames[0])));
@@ -186,7 +194,7 @@ private slots:
     auto form = MakeForm(false, presets);
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
-    form->G1Click();
+    QVERIFY2(RunToTheEnd(*form), "the run did not end");
     const QList<QList<QByteArray>> run = Calls(log);
     QCOMPARE(run.size(), 2);
     // Split at the blanks and nowhere else; nothing run, nothing substituted.
