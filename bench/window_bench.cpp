@@ -19,7 +19,8 @@
 //       and the size and the last line of the row's log.
 //
 // Results are printed for people, and once more as "RESULT name=value" lines for scripts.
-// The converter is expected to be bench's fake: its mode goes to it through the environment.
+// The converter is expected to be the stand-in of tests/support: its mode goes to it through
+// the environment.
 
 #include <unistd.h>
 

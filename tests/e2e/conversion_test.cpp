@@ -42,6 +42,9 @@ const QString kShippedPresets = QString::fromUtf8(MORVEX_E2E_PRESETS);
 
 const QRegularExpression kClockText(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$"));
 
+// Far beyond what one run of these tests takes: reaching it means the run never ended.
+constexpr int kRunLimitMs = 90000;
+
 QByteArray Digest(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -137,10 +140,13 @@ private:
     QAction* action = form.findChild<QAction*>(QString::fromLatin1(command));
     QVERIFY2(action != nullptr, command);
     action->trigger();
-    // Nothing waits for a run: the run command's run is over once events have carried it
-    // through.
-    if (qstrcmp(command, "G1") == 0)
-      QVERIFY(QTest::qWaitFor([&form] { return !form.RunUnderWay(); }, 120000));
+  }
+
+  // Starts the run and waits for its end, which its closing message shows: nothing waits
+  // for a run.
+  bool RunToTheEnd(TForm1& form) {
+    Trigger(form, "G1");
+    return QTest::qWaitFor([this] { return !dialogs_.messages.isEmpty(); }, kRunLimitMs);
   }
 
   static bool Select(QComboBox* list, const char* label) {
@@ -230,7 +236,7 @@ private slots:
       highestBar = 0;
       percentSeen.clear();
 
-      Trigger(*form, "G1");
+      QVERIFY2(RunToTheEnd(*form), qPrintable(name + QStringLiteral(": the run did not end")));
 
 #ifdef _WIN32
       if (const Refused* refused = RefusedPreset(labels)) {
@@ -329,17 +335,17 @@ private slots:
     });
     sinceStart.start();
     poll.start();
-    Trigger(*form, "G1");
-    const qint64 abortToReturn = sinceAbort.isValid() ? sinceAbort.elapsed() : -1;
+    QVERIFY2(RunToTheEnd(*form), "the run did not end");
+    const qint64 abortToEnd = sinceAbort.isValid() ? sinceAbort.elapsed() : -1;
     poll.stop();
 
     QVERIFY2(aborted, "the run ended before it could be aborted");
     QVERIFY2(progressMoved, "the progress bar did not move within 30 s of conversion");
     QVERIFY2(kClockText.match(elapsedAtAbort).hasMatch(), qPrintable(elapsedAtAbort));
     QVERIFY2(percentAtAbort.toInt() >= 1, qPrintable(percentAtAbort));
-    // The run command returns at the abort, not when the file would have been done.
-    QVERIFY2(abortToReturn < 10000,
-             qPrintable(QStringLiteral("returned %1 ms after the abort").arg(abortToReturn)));
+    // The run ends at the abort, not when the file would have been done: minutes of work.
+    QVERIFY2(abortToEnd < 10000,
+             qPrintable(QStringLiteral("ended %1 ms after the abort").arg(abortToEnd)));
 
     QCOMPARE(dialogs_.messages.size(), 1);
     QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理を中断しました"));
@@ -376,7 +382,7 @@ private slots:
     auto form = MakeForm();
     form->AddFiles(clips);
     form->JvDirectoryEdit1->setText(QDir::toNativeSeparators(output));
-    Trigger(*form, "G1");
+    QVERIFY2(RunToTheEnd(*form), "the run did not end");
 
     const QStringList times = GridColumn(*form, 1);
     QVERIFY2(!times[0].contains(QStringLiteral("失敗")), qPrintable(times[0]));
@@ -427,7 +433,7 @@ private slots:
       auto form = MakeForm();
       form->AddFiles({clip});
       form->JvDirectoryEdit1->setText(folder);
-      Trigger(*form, "G1");
+      QVERIFY2(RunToTheEnd(*form), qPrintable(folder + QStringLiteral(": the run did not end")));
 
       QCOMPARE(Digest(clip), before);
       const Probe made = ProbeFile(clip + QStringLiteral(".mp4"));

@@ -7,93 +7,28 @@
 #
 # usage: placement_openbox.sh PROGRAM RUNNABLE_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/common.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-(($# == 2)) || {
-  echo "usage: $0 PROGRAM RUNNABLE_FOLDER" >&2
-  exit 2
-}
+(($# == 2)) || usage "PROGRAM RUNNABLE_FOLDER"
 program=$1
 runnable=$2
-[[ -x $program ]] || fail "no program at $program"
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+expect_program
+require_tools Xvfb openbox xdotool xwininfo xprop
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvex-placement.XXXXXX") || fail "cannot make a temporary folder"
-xvfb_pid=
-wm_pid=
-morvex_pid=
-cleanup() {
-  [[ -n $morvex_pid ]] && kill -KILL "$morvex_pid" 2>/dev/null
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+make_work_folder placement
 app=$work/app
-mkdir -p "$app" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$app/morvex" || fail "cannot copy the program"
-for file in setting.ini splash.jpg; do
-  [[ -f $runnable/$file ]] && cp "$runnable/$file" "$app/"
-done
-[[ -e $runnable/ffmpeg ]] && cp -P "$runnable/ffmpeg" "$app/ffmpeg"
+make_home
+install_program "$app" setting.ini splash.jpg ffmpeg
 
-# Waits up to $1 tenths of a second for the command in the remaining arguments to succeed.
-poll() {
-  local limit=$1 tenths=0
-  shift
-  until "$@"; do
-    ((tenths++ < limit)) || return 1
-    sleep 0.1
-  done
-}
-
-# A display of its own, on a number well away from the ones people and other tests use:
-# a server that finds its number taken ends at once, and the next number is tried.
-server_up() { xprop -root >/dev/null 2>&1; }
-server_alive() { kill -0 "$xvfb_pid" 2>/dev/null && server_up; }
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  number=$((200 + RANDOM % 800))
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  export DISPLAY=:$number
-  # -noreset: the server must not reset when a probing client leaves.
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  poll 100 server_alive && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-done
-[[ -n $xvfb_pid ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_display
 # Its settings are the system's, whatever the user running the test has chosen.
-HOME=$work/home XDG_CONFIG_HOME=$work/home/.config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+HOME=$home XDG_CONFIG_HOME=$home/.config openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
+at_exit 'kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null'
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 100 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
-
-# The visible top-level window of the program of the given type (NORMAL or DIALOG): the
-# first of the types the window names, the others being fallbacks.
-window_of_type() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$morvex_pid" --name 'morvex' 2>/dev/null); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$1\b"; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
+wait_until 10 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
+morvex_pid=
+at_exit '[[ -n $morvex_pid ]] && kill -KILL "$morvex_pid" 2>/dev/null'
 
 # The frame rectangle of window $1 as the window manager shows it, as morvex.ini writes
 # rectangles: left,top,right,bottom with right and bottom just past the last pixel.
@@ -114,7 +49,7 @@ frame_of() {
 settled_window() {
   local id= frame= previous= tenths=0
   while ((tenths++ < 300)); do
-    if id=$(window_of_type "$1") && frame=$(frame_of "$id"); then
+    if id=$(window_of_type "$morvex_pid" "$1") && frame=$(frame_of "$id"); then
       [[ $frame == "$previous" ]] && {
         echo "$id $frame"
         return 0
@@ -134,22 +69,18 @@ norm_pos() {
 }
 
 start_morvex() {
-  (cd "$work" && HOME=$work/home XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8 \
+  (cd "$work" && HOME=$home XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8 \
     QT_QPA_PLATFORM=xcb exec "$app/morvex") >"$work/stdout" 2>"$work/stderr" &
   morvex_pid=$!
 }
 
 await_end() {
-  poll 300 bash -c "! kill -0 $morvex_pid 2>/dev/null || [[ \$(ps -o stat= -p $morvex_pid) == Z* ]]" ||
-    fail "morvex did not end"
+  wait_until 30 process_gone "$morvex_pid" || fail "morvex did not end"
   wait "$morvex_pid"
   local status=$?
   morvex_pid=
   ((status == 0)) || fail "exit status $status (stderr: $(cat "$work/stderr"))"
-  if grep -qE 'Sanitizer|runtime error:' "$work/stderr"; then
-    cat "$work/stderr" >&2
-    fail "the sanitizers reported a fault"
-  fi
+  expect_no_sanitizer_reports "$work/stderr"
 }
 
 splash_place=

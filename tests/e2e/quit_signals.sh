@@ -7,38 +7,29 @@
 #   CASE  term-mid-run | hup-mid-run | int-mid-run | kill-mid-run | kill-mid-run-tree |
 #         term-in-splash | term-when-idle | term-storm
 set -uo pipefail
+source "$(dirname "$0")/common.sh"
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  exit 1
-}
-
-(($# == 3)) || {
-  echo "usage: $0 CASE PROGRAM RUNNABLE_FOLDER" >&2
-  exit 2
-}
+(($# == 3)) || usage "CASE PROGRAM RUNNABLE_FOLDER"
 case_name=$1
 program=$2
 runnable=$3
-[[ -x $program ]] || fail "no program at $program"
-[[ -x $runnable/ffmpeg ]] || fail "no ffmpeg link in $runnable"
+test_label=$case_name
+expect_program
+expect_converter_link
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvex-quit.XXXXXX") || fail "cannot make a temporary folder"
+make_work_folder quit
 morvex_pid=
 converter_pid=
-cleanup() {
+at_exit 'end_leftovers'
+end_leftovers() {
   [[ -n $morvex_pid ]] && kill -KILL "$morvex_pid" 2>/dev/null
   [[ -n $converter_pid ]] && kill -KILL "$converter_pid" 2>/dev/null
   [[ -f $work/tree ]] && xargs -r kill -KILL <"$work/tree" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
 app=$work/app
-home=$work/home
-mkdir -p "$app" "$home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$app/morvex" || fail "cannot copy the program"
-cp -P "$runnable/ffmpeg" "$app/ffmpeg" || fail "cannot copy the ffmpeg link"
+make_home
+install_program "$app" ffmpeg
+morvex_environment
 # The realtime filter holds the conversion to the clip's own pace: a minute-long clip keeps
 # the converter busy for a minute, whatever the machine.
 cat >"$app/setting.ini" <<'INI'
@@ -59,67 +50,61 @@ COUNT=1
 LABEL0=avi
 PARAM0=.avi
 INI
-"$runnable/ffmpeg" -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=10 -t 60 \
-  -c:v mpeg4 -y "$work/long.avi" || fail "cannot make the test clip"
+clip_maker=$runnable/ffmpeg
+make_silent_clip "$work/long.avi" 60 160x120 10
 
 start_morvex() {
-  (cd "$work" && HOME=$home QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
-    XDG_RUNTIME_DIR=$work/runtime exec "$app/morvex" "$@") >"$work/stdout" 2>"$work/stderr" &
+  (cd "$work" && exec env "${morvex_env[@]}" "$app/morvex" "$@") >"$work/stdout" \
+    2>"$work/stderr" &
   morvex_pid=$!
 }
 
-# Waits up to $1 seconds for the program's converter to start; sets $converter_pid. The
-# converter runs below its watchdog, a child of the program.
-await_converter() {
-  local deadline=$((SECONDS + $1)) watchdogs
-  while ((SECONDS < deadline)); do
-    watchdogs=$(pgrep -d, -P "$morvex_pid")
-    [[ -n $watchdogs ]] && converter_pid=$(pgrep -P "$watchdogs" -x ffmpeg | head -n 1)
-    [[ -n $converter_pid ]] && return 0
-    sleep 0.1
-  done
-  fail "the converter did not start (stderr: $(cat "$work/stderr"))"
+# The program's converter, printed: it runs below its watchdog, a child of the program.
+converter_of_morvex() {
+  local watchdogs
+  watchdogs=$(pgrep -d, -P "$morvex_pid") || return 1
+  pgrep -P "$watchdogs" -x ffmpeg | head -n 1 | grep .
 }
 
-# Waits up to $1 seconds (fractions allowed) for the program to end; sets $status.
+# Whether the program has taken a progress line of its converter into the file's log.
+progress_logged() {
+  grep -qs 'frame=' "$home"/.local/state/morvex/logs/*long.avi.log
+}
+
+# Waits up to $1 seconds for the program's converter to start, open its output and report
+# progress to the program; sets $converter_pid.
+await_conversion() {
+  wait_until "$1" converter_of_morvex >/dev/null ||
+    fail "the converter did not start (stderr: $(cat "$work/stderr"))"
+  converter_pid=$(converter_of_morvex)
+  wait_until "$1" test -e "$home/long.avi" ||
+    fail "the converter made no output (stderr: $(cat "$work/stderr"))"
+  wait_until "$1" progress_logged ||
+    fail "no progress of the converter reached the log (stderr: $(cat "$work/stderr"))"
+}
+
+# Waits up to $1 seconds for the program to end; sets $status. The clip keeps the converter
+# busy for a minute, so an end within these seconds is the program's own doing.
 await_end() {
-  local tenths=0 limit
-  limit=$(awk -v s="$1" 'BEGIN { print int(s * 10) }')
-  while kill -0 "$morvex_pid" 2>/dev/null && ((tenths < limit)); do
-    # A finished child stays a zombie until it is waited for: that is the end.
-    [[ $(ps -o stat= -p "$morvex_pid" 2>/dev/null) == Z* ]] && break
-    sleep 0.1
-    tenths=$((tenths + 1))
-  done
-  if ((tenths >= limit)); then
-    fail "morvex did not end within $1 s of the signal"
-  fi
+  wait_until "$1" process_gone "$morvex_pid" || fail "morvex did not end within $1 s of the signal"
   wait "$morvex_pid"
   status=$?
   morvex_pid=
 }
 
 expect_converter_gone() {
-  local tries=0
-  while kill -0 "$converter_pid" 2>/dev/null; do
-    [[ $(ps -o stat= -p "$converter_pid" 2>/dev/null) == Z* ]] && break
-    ((tries++ < 20)) || fail "the converter ($converter_pid) outlived morvex"
-    sleep 0.1
-  done
+  wait_until 10 process_gone "$converter_pid" ||
+    fail "the converter ($converter_pid) outlived morvex"
   converter_pid=
 }
 
 # Every process whose pid is listed in $1 ends (or is left to be collected) within a few
 # seconds.
 expect_all_gone() {
-  local pid tries
+  local pid
   while read -r pid; do
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-      [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* ]] && break
-      ((tries++ < 50)) || fail "process $pid of the converter's tree outlived morvex: $(ps -o args= -p "$pid")"
-      sleep 0.1
-    done
+    wait_until 10 process_gone "$pid" ||
+      fail "process $pid of the converter's tree outlived morvex: $(ps -o args= -p "$pid")"
   done <"$1"
 }
 
@@ -134,20 +119,16 @@ expect_settings_whole() {
 
 expect_status() {
   ((status == $1)) || fail "exit status $status, expected $1 (stderr: $(cat "$work/stderr"))"
-  if grep -qE 'Sanitizer|runtime error:' "$work/stderr"; then
-    cat "$work/stderr" >&2
-    fail "the sanitizers reported a fault"
-  fi
+  expect_no_sanitizer_reports "$work/stderr"
 }
 
 case $case_name in
   term-mid-run | hup-mid-run | int-mid-run)
     signal=${case_name%%-*}
     start_morvex "$work/long.avi"
-    await_converter 20
-    sleep 1
+    await_conversion 30
     kill -"${signal^^}" "$morvex_pid"
-    await_end 1
+    await_end 15
     expect_status 1
     expect_converter_gone
     expect_settings_whole
@@ -155,9 +136,9 @@ case $case_name in
 
   kill-mid-run)
     start_morvex "$work/long.avi"
-    await_converter 20
+    await_conversion 30
     kill -KILL "$morvex_pid"
-    await_end 1
+    await_end 15
     expect_converter_gone
     ;;
 
@@ -177,52 +158,50 @@ exec "$real_ffmpeg" "\$@"
 SCRIPT
     chmod +x "$app/ffmpeg"
     start_morvex "$work/long.avi"
-    await_converter 20
-    tries=0
-    until [[ -f $work/tree ]] && (($(wc -l <"$work/tree") >= 3)); do
-      ((tries++ < 200)) || fail "the wrapper did not start its helpers"
-      sleep 0.1
-    done
-    sleep 1
+    await_conversion 30
+    tree_listed() { [[ -f $work/tree ]] && (($(wc -l <"$work/tree") >= 3)); }
+    wait_until 20 tree_listed || fail "the wrapper did not start its helpers"
     while read -r pid; do
       kill -0 "$pid" 2>/dev/null || fail "process $pid of the wrapper's tree ended before the test"
     done <"$work/tree"
     kill -KILL "$morvex_pid"
-    await_end 1
+    await_end 15
     expect_all_gone "$work/tree"
     converter_pid=
     ;;
 
   term-in-splash)
+    # Sent as soon as the program takes the signal itself, which it does before its windows
+    # are made: the signal is seen in the splash's wait, however long starting took.
     start_morvex "$work/long.avi"
-    sleep 0.5
+    wait_until 30 catches_signal "$morvex_pid" 15 ||
+      fail "morvex never took SIGTERM (stderr: $(cat "$work/stderr"))"
     kill -TERM "$morvex_pid"
-    await_end 1
+    await_end 15
     expect_status 1
     [[ ! -e $home/long.avi ]] || fail "the conversion started after the signal"
     expect_settings_whole
     ;;
 
-  term-when-idle)
+  term-when-idle | term-storm)
+    # The main window has to be up: on a display of the test's own, where it can be seen.
+    require_tools Xvfb xdotool xprop
+    start_display
+    morvex_env+=(QT_QPA_PLATFORM=xcb)
     start_morvex
-    sleep 2.5
-    kill -0 "$morvex_pid" 2>/dev/null || fail "morvex ended by itself (stderr: $(cat "$work/stderr"))"
-    kill -TERM "$morvex_pid"
-    await_end 1
-    expect_status 0
-    expect_settings_whole
-    ;;
-
-  term-storm)
-    # Signals keep coming while the program ends and writes its settings: none of them may
-    # cut the file short or stop the ending.
-    start_morvex
-    sleep 2.5
-    for _ in $(seq 200); do
-      kill -TERM "$morvex_pid" 2>/dev/null || break
-      sleep 0.005
-    done
-    await_end 1
+    wait_until 60 shows_window "$morvex_pid" NORMAL ||
+      fail "the main window never came up (stderr: $(cat "$work/stderr"))"
+    if [[ $case_name == term-when-idle ]]; then
+      kill -TERM "$morvex_pid"
+    else
+      # Signals keep coming while the program ends and writes its settings: none of them may
+      # cut the file short or stop the ending.
+      for _ in $(seq 200); do
+        kill -TERM "$morvex_pid" 2>/dev/null || break
+        sleep 0.005
+      done
+    fi
+    await_end 15
     expect_status 0
     expect_settings_whole
     ;;

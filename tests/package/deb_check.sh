@@ -6,19 +6,13 @@
 #
 # usage: deb_check.sh PACKAGE.deb
 set -uo pipefail
+source "$(dirname "$0")/../e2e/common.sh"
 
 readonly run_limit=30  # seconds; the conversion itself takes about one
 readonly folder=./usr/lib/morvex
 
-fail() {
-  echo "FAIL [deb]: $*" >&2
-  exit 1
-}
-
-(($# == 1)) || {
-  echo "usage: $0 PACKAGE.deb" >&2
-  exit 2
-}
+test_label=deb
+(($# == 1)) || usage "PACKAGE.deb"
 package=$1
 [[ -f $package ]] || fail "no package at $package"
 for tool in dpkg-deb ffmpeg ffprobe; do
@@ -79,19 +73,19 @@ for name in "${required[@]}"; do
 done
 
 # ---- The packaged program at work ---------------------------------------------------------
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvex-deb.XXXXXX") || fail "cannot make a temporary folder"
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+make_work_folder deb
+# The program folder is made read-only below: writable again, so that it can be removed.
+at_exit 'chmod -R u+w "$work" 2>/dev/null'
 chmod 755 "$work"
 root=$work/root
-home=$work/home
-mkdir -p "$root" "$home" "$work/in" "$work/runtime"
+make_home
+mkdir -p "$root" "$work/in"
 dpkg-deb -x "$package" "$root" || fail "dpkg-deb cannot unpack $package"
 program_folder=$root/${folder#./}
 chmod a-w "$program_folder"
 
 clip=$work/in/clip.avi
-ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440 \
-  -t 1 -shortest -f avi -y "$clip" || fail "ffmpeg cannot make the test clip"
+make_clip "$clip"
 chmod 644 "$clip"
 
 # Root writes anywhere: as root the program runs as nobody, like any user of the installed

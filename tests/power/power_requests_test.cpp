@@ -37,6 +37,7 @@
 #include "recording_dialogs.h"
 #include "run_to_end.h"
 #include "runner/process_runner.h"
+#include "tests/support/held_worker.h"
 
 using namespace morvex;
 
@@ -239,15 +240,18 @@ private:
   QDBusConnection Client() const { return QDBusConnection(client_name_); }
 
   // Makes the request and waits for its answer, which must come without the caller waiting
-  // for it.
-  static QString Ask(PowerRequests& requests, PowerAction action, bool force) {
+  // for it: the request is made while `worker`, which does the asking, is held, and a wait
+  // on the bus in the caller itself would last the whole deadline.
+  static QString Ask(BusWorker& worker, PowerRequests& requests, PowerAction action, bool force) {
     auto answer = std::make_shared<std::promise<std::string>>();
     std::future<std::string> answered = answer->get_future();
+    HeldWorker held(worker);
     QElapsedTimer asking;
     asking.start();
     requests.Request(action, force,
                      [answer](const std::string& refusal) { answer->set_value(refusal); });
-    if (asking.elapsed() > 100) return QStringLiteral("(the request held the caller)");
+    if (!held.Release() || asking.elapsed() >= kTimeoutMs)
+      return QStringLiteral("(the request held the caller)");
     if (answered.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
       return QStringLiteral("(no answer at all)");
     return QString::fromStdString(answered.get());
@@ -383,10 +387,11 @@ private slots:
 
     const ServedManager served(address_, manner);
     QVERIFY2(served.Serving(), "the stand-in could not take the login manager's name");
-    LoginManagerPowerRequests requests(std::make_shared<BusWorker>(), address_.toStdString(),
+    const auto worker = std::make_shared<BusWorker>();
+    LoginManagerPowerRequests requests(worker, address_.toStdString(),
                                        std::chrono::milliseconds(kTimeoutMs));
     QVERIFY(requests.EnablePrivilege());
-    QCOMPARE(Ask(requests, action, force), reason);
+    QCOMPARE(Ask(*worker, requests, action, force), reason);
     QCOMPARE(TakenRequests(), expected);
   }
 
@@ -417,9 +422,10 @@ private slots:
     const QString address = bus == QStringLiteral("private") ? address_
                             : bus == QStringLiteral("mute")  ? mute.Address()
                                                              : MissingBusAddress();
-    LoginManagerPowerRequests requests(std::make_shared<BusWorker>(), address.toStdString(),
+    const auto worker = std::make_shared<BusWorker>();
+    LoginManagerPowerRequests requests(worker, address.toStdString(),
                                        std::chrono::milliseconds(kTimeoutMs));
-    QCOMPARE(Ask(requests, PowerAction::PowerOff, force), reason);
+    QCOMPARE(Ask(*worker, requests, PowerAction::PowerOff, force), reason);
   }
 
   // However often a run asks, it holds one lock, kept in this process until released.
@@ -560,10 +566,16 @@ private slots:
     {
       LoginManagerSleepBlocker blocker(worker, address.toStdString(),
                                        std::chrono::milliseconds(kTimeoutMs));
-      QElapsedTimer asked;
-      asked.start();
-      blocker.Hold();
-      QVERIFY2(asked.elapsed() < 100, "asking for the lock held the caller");
+      {
+        // Asked while the worker is held: the caller goes on without the bus, and a wait on
+        // the bus in the caller itself would last the whole deadline.
+        HeldWorker held(*worker);
+        QElapsedTimer asked;
+        asked.start();
+        blocker.Hold();
+        QVERIFY2(held.Release() && asked.elapsed() < kTimeoutMs,
+                 "asking for the lock held the caller");
+      }
       QVERIFY(worker->WaitIdle(std::chrono::seconds(20)));
       QVERIFY(!blocker.Holding());
       blocker.Release();

@@ -18,6 +18,7 @@
 #include "program_folder.h"
 #include "recording_dialogs.h"
 #include "run_to_end.h"
+#include "tests/support/held_worker.h"
 
 using namespace morvex;
 
@@ -186,9 +187,14 @@ private slots:
     {
       auto worker = std::make_shared<BusWorker>();
       LauncherEntryProgress entry(worker, address.toStdString());
-      for (int i = 0; i <= 100; ++i) entry.Show(i / 100.0);
-      entry.Clear();
-      QVERIFY2(clock.elapsed() < 1000, "showing progress waited for the bus");
+      {
+        // Shown while the worker that talks to the bus is held: the window's thread goes
+        // on without it.
+        HeldWorker held(*worker);
+        for (int i = 0; i <= 100; ++i) entry.Show(i / 100.0);
+        entry.Clear();
+        QVERIFY2(held.Release(), "showing progress waited for the bus");
+      }
       // The first update waits out its deadline; the rest are not even tried.
       QVERIFY(worker->WaitIdle(std::chrono::seconds(20)));
     }

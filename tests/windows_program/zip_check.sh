@@ -6,10 +6,13 @@
 #
 #   zip_check.sh ZIP LOCPATH    LOCPATH: a folder holding the ja_JP.UTF-8 locale
 set -euo pipefail
+source "$(dirname "$0")/../e2e/common.sh"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+test_label="windows zip"
+(($# == 2)) || usage "ZIP LOCPATH"
 zip="$(realpath "$1")"
 locales="$(realpath "$2")"
-work="$(mktemp -d)"
+make_work_folder zip
 export LOCPATH="$locales" WINEPREFIX="$work/wine" WINEDEBUG=-all
 # Wine hands QT_-prefixed variables to the program without the prefix.
 export WINEQT_QPA_PLATFORM=offscreen
@@ -18,15 +21,7 @@ wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 japanese() {
   env LC_ALL=ja_JP.UTF-8 "$@"
 }
-finish() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-  echo "FAIL [windows zip] $*" >&2
-  exit 1
-}
+at_exit '"$wineserver" -k >/dev/null 2>&1 || true'
 
 # Wine's services start here, with their output elsewhere, not with the first test.
 mkdir -p "$WINEPREFIX"
@@ -48,8 +43,9 @@ done
 iconv -f CP932 -t UTF-8 "$dir/setting.ini" | grep -q '映像はそのまま' ||
   fail "setting.ini is not in code page 932"
 
-ffmpeg -loglevel error -f lavfi -i testsrc=duration=1:size=160x120:rate=25 \
-  -f lavfi -i sine=duration=1 -c:v mpeg4 -c:a pcm_s16le "$dir/表 clip.avi"
+# Codecs that the Windows converter of these tests reads too.
+clip_codecs=(-c:v mpeg4 -c:a pcm_s16le)
+make_clip "$dir/表 clip.avi"
 
 # Without the converter: the specified message, status 1, and the settings written.
 status=0
@@ -124,27 +120,17 @@ echo "PASS [windows zip] kept in a folder whose name the code page lacks"
 # Killed outright in the middle of a long conversion, morvex takes its converter with it:
 # nothing converts on behind the user's back.
 long="long-$$.avi"
-ffmpeg -loglevel error -f lavfi -i testsrc=duration=60:size=320x240:rate=25 \
-  -f lavfi -i sine=duration=60 -c:v mpeg4 -c:a pcm_s16le "$dir/$long"
+make_clip "$dir/$long" 60 320x240
 # H.264 at 1920x1080: minutes of work for Wine.
 sed -i -e 's/^videocodec=.*\r$/videocodec=0\r/' -e 's/^size=.*\r$/size=5\r/' "$dir/morvex.ini"
 (cd "$dir" && exec env LC_ALL=ja_JP.UTF-8 wine morvex.exe "$long" >/dev/null 2>&1) &
 disown
-converter=""
-for _ in $(seq 1 120); do
-  converter="$(pgrep -f "ffmpeg.exe -i .*$long" || true)"
-  [[ -n $converter ]] && break
-  sleep 0.5
-done
-[[ -n $converter ]] || fail "the long conversion did not start"
+wait_until 60 pgrep -f "ffmpeg.exe -i .*$long" >/dev/null || fail "the long conversion did not start"
+converter="$(pgrep -f "ffmpeg.exe -i .*$long" || true)"
 program="$(pgrep -f "morvex.exe $long" || true)"
 [[ -n $program ]] || fail "morvex.exe is not running beside its converter"
 kill -KILL $program
-for _ in $(seq 1 40); do
-  kill -0 $converter 2>/dev/null || break
-  sleep 0.25
-done
-if kill -0 $converter 2>/dev/null; then
+if ! wait_until 10 process_gone $converter; then
   ps -eo pid,ppid,stat,args | grep -E "morvex.exe|ffmpeg.exe|wineserver" >&2
   kill -KILL $converter
   fail "the converter outlived morvex.exe killed outright"
