@@ -780,8 +780,10 @@ private slots:
     TForm6 form6(form.get());
     form->AttachVersionWindow(&form6);
     form->show();
+    // The first converter runs until the version window has come and gone, so that the run
+    // cannot end, and close the window, before the version query has answered.
     form->AddFiles(
-        {QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"), QStringLiteral("/v/c.avi")});
+        {QStringLiteral("/v/slow.avi"), QStringLiteral("/v/b.avi"), QStringLiteral("/v/c.avi")});
     QSignalSpy closed(form.get(), &TForm1::closed);
     int versionShown = 0;
     QTimer closeVersionWindow;
@@ -790,6 +792,9 @@ private slots:
       if (QApplication::activeModalWidget() != &form6) return;
       ++versionShown;
       form6.close();
+      if (form->JvCreateProcess1->Tag() == 0 &&
+          form->JvCreateProcess1->State() == ProcessRunner::ProcessState::psWaiting)
+        form->JvCreateProcess1->Terminate();
     });
     closeVersionWindow.start();
 
@@ -812,11 +817,13 @@ private slots:
         [&] { QTimer::singleShot(0, form.get(), [&] { press(0); }); }, Qt::SingleShotConnection);
     QVERIFY(RunToEnd(*form));
     QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/a.avi"), QStringLiteral("/v/b.avi"),
+    QCOMPARE(Calls(), (QStringList{QStringLiteral("/v/slow.avi"), QStringLiteral("/v/b.avi"),
                                    QStringLiteral("/v/c.avi")}));
     QCOMPARE(versionShown, 1);
     QCOMPARE(dialogs_.messages.size(), 1);
-    QCOMPARE(LastMessage(), QStringLiteral("処理が終了しました"));
+    QVERIFY2(LastMessage().startsWith(
+                 QStringLiteral("処理が終了しました\n変換できなかったファイル: 1 個")),
+             qPrintable(LastMessage()));
     QVERIFY(!form->RunUnderWay());
   }
 
