@@ -5,7 +5,7 @@
 # usage: unattended_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE             awkward-names | byte-names | corrupt-first | no-converter | fifos |
 #                    relative-names | output-too-large | disk-full | log-trouble | quiet |
-#                    output-folder | stopped-bus
+#                    output-folder | stopped-bus | modal-dialog
 #   PROGRAM          the built morvex executable
 #   RUNNABLE_FOLDER  the folder laid out beside it (setting.ini, the ffmpeg link)
 #
@@ -251,6 +251,70 @@ case $case_name in
       [[ ! -e /$name.mp4 && -z $(ls -A "$work/out") && -z $(outputs) ]] ||
         fail "something was written with Dir=\"$folder\""
       [[ -z $(find "$home" -name '*.log') ]] || fail "a converter was started with Dir=\"$folder\""
+    done
+    ;;
+
+  modal-dialog)
+    # The settings dialog opened by the user as the run begins, and left open, holds nothing:
+    # every file converts behind it and the program ends by itself, with status 0. The
+    # realtime filter makes each file take its own length, so the run is still under way
+    # when the dialog comes up.
+    require_tools Xvfb xdotool xprop openbox
+    start_display
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    at_exit 'kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null'
+    morvex_env+=(QT_QPA_PLATFORM=xcb)
+    cat >"$app/setting.ini" <<'INI'
+[videocodec]
+COUNT=1
+LABEL0=paced
+PARAM0=-c:v mpeg4 -vf realtime
+[audiocodec]
+COUNT=1
+LABEL0=mp2
+PARAM0=-c:a mp2
+[size]
+COUNT=1
+LABEL0=same
+PARAM0=
+[container]
+COUNT=1
+LABEL0=avi
+PARAM0=.avi
+INI
+    clips=()
+    for n in 1 2 3; do
+      make_clip "$inputs/clip$n.avi" 2
+      clips+=("$inputs/clip$n.avi")
+    done
+    mkdir -p "$work/out"
+    printf '[morvex]\r\nDir=%s\r\n' "$work/out" >"$app/morvex.ini"
+    # Paced conversions on a loaded machine take longer than the other cases' limit.
+    (cd "$work" && exec env "${morvex_env[@]}" timeout --kill-after=5 90 \
+      "$app/morvex" "${clips[@]}") >"$work/stdout" 2>"$work/stderr" &
+    morvex_pid=$!
+    wait_until 20 shows_window "$morvex_pid" NORMAL ||
+      fail "the main window never came up (stderr: $(cat "$work/stderr"))"
+    xdotool windowactivate --sync "$(window_of_type "$morvex_pid" NORMAL)" 2>/dev/null
+    xdotool key --clearmodifiers alt+s
+    sleep 0.2
+    xdotool key --clearmodifiers d
+    settings_open() { [[ -n $(xdotool search --onlyvisible --pid "$morvex_pid" --name '^設定$' 2>/dev/null) ]]; }
+    wait_until 5 settings_open || fail "the settings dialog did not open"
+    converted=$(find "$work/out" -name 'clip*.avi' | wc -l)
+    ((converted < 3)) || fail "the run was over before the dialog opened: nothing was tried"
+    wait "$morvex_pid"
+    status=$?
+    morvex_pid=
+    ((status == 0)) || fail "exit status $status with the dialog open (stderr: $(cat "$work/stderr"))"
+    expect_no_sanitizer_reports "$work/stderr"
+    for n in 1 2 3; do
+      [[ -s $work/out/clip$n.avi ]] || fail "clip$n.avi was not converted behind the dialog"
+      duration=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 \
+        "$work/out/clip$n.avi") || fail "ffprobe cannot read clip$n.avi"
+      awk -v d="$duration" 'BEGIN { exit !(d > 1.8 && d < 2.3) }' ||
+        fail "clip$n.avi lasts $duration s, not 2"
     done
     ;;
 
