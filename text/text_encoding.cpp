@@ -41,14 +41,16 @@ DecodedText DecodeText(std::string_view bytes, const CodePage& cp) {
   if (bytes.starts_with(kUtf16BeBom))
     return {Utf16BytesToUtf8(bytes.substr(kUtf16BeBom.size()), true), TextEncoding::Utf16BeBom};
   if (bytes.starts_with(kUtf8Bom))
-    return {CodePage::Utf8().ToUnicode(bytes.substr(kUtf8Bom.size())), TextEncoding::Utf8Bom};
+    return {ReplaceInvalidUtf8(bytes.substr(kUtf8Bom.size()), kReplacementUtf8),
+            TextEncoding::Utf8Bom};
   return {cp.ToUnicode(bytes), TextEncoding::CodePage};
 }
 
 std::string EncodeText(std::string_view utf8, TextEncoding encoding, const CodePage& cp) {
   switch (encoding) {
     case TextEncoding::Utf8Bom:
-      return std::string(kUtf8Bom) + CodePage::Utf8().FromUnicode(utf8);
+      return std::string(kUtf8Bom) +
+             ReplaceInvalidUtf8(utf8, std::string_view(&CodePage::kSubstitute, 1));
     case TextEncoding::Utf16LeBom:
       return std::string(kUtf16LeBom) + Utf8ToUtf16Bytes(utf8, false);
     case TextEncoding::Utf16BeBom:
