@@ -116,6 +116,29 @@ make_silent_clip() {
   [[ -s $file ]] || fail "ffmpeg could not make the test clip $file"
 }
 
+# Writes a setting.ini at $1 with one preset in each list: video parameters $2, audio
+# parameters $3, container extension $4.
+write_one_preset_each() {
+  cat >"$1" <<INI
+[videocodec]
+COUNT=1
+LABEL0=video
+PARAM0=$2
+[audiocodec]
+COUNT=1
+LABEL0=audio
+PARAM0=$3
+[size]
+COUNT=1
+LABEL0=same
+PARAM0=
+[container]
+COUNT=1
+LABEL0=container
+PARAM0=$4
+INI
+}
+
 # ---- Waiting -------------------------------------------------------------------------------
 # Runs the command in the arguments after $1 every tenth of a second until it succeeds, for
 # at most $1 seconds; status 1 when it never did.

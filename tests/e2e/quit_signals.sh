@@ -32,24 +32,7 @@ install_program "$app" ffmpeg
 morvex_environment
 # The realtime filter holds the conversion to the clip's own pace: a minute-long clip keeps
 # the converter busy for a minute, whatever the machine.
-cat >"$app/setting.ini" <<'INI'
-[videocodec]
-COUNT=1
-LABEL0=slow
-PARAM0=-c:v mpeg4 -vf realtime
-[audiocodec]
-COUNT=1
-LABEL0=none
-PARAM0=-an
-[size]
-COUNT=1
-LABEL0=same
-PARAM0=
-[container]
-COUNT=1
-LABEL0=avi
-PARAM0=.avi
-INI
+write_one_preset_each "$app/setting.ini" "-c:v mpeg4 -vf realtime" "-an" ".avi"
 clip_maker=$runnable/ffmpeg
 make_silent_clip "$work/long.avi" 60 160x120 10
 

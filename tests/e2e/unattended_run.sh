@@ -265,24 +265,7 @@ case $case_name in
     wm_pid=$!
     at_exit 'kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null'
     morvex_env+=(QT_QPA_PLATFORM=xcb)
-    cat >"$app/setting.ini" <<'INI'
-[videocodec]
-COUNT=1
-LABEL0=paced
-PARAM0=-c:v mpeg4 -vf realtime
-[audiocodec]
-COUNT=1
-LABEL0=mp2
-PARAM0=-c:a mp2
-[size]
-COUNT=1
-LABEL0=same
-PARAM0=
-[container]
-COUNT=1
-LABEL0=avi
-PARAM0=.avi
-INI
+    write_one_preset_each "$app/setting.ini" "-c:v mpeg4 -vf realtime" "-c:a mp2" ".avi"
     clips=()
     for n in 1 2 3; do
       make_clip "$inputs/clip$n.avi" 2

@@ -101,9 +101,11 @@ fs::path FromUtf8(const std::string& bytes) {
 }
 #endif
 
-// Standard error is unbuffered: each call is one write of the whole text.
+// Each call reaches the reader at once: Windows' C library buffers standard error when it
+// is a pipe.
 bool WriteAll(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+  const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+  return std::fflush(stderr) == 0 && written;
 }
 
 void Say(const std::string& text) {
