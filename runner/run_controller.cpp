@@ -139,7 +139,8 @@ void RunController::Quit() {
 
 void RunController::OutputDelivered(const OutputDelivery& delivery) {
   const ProgressDisplay display = batch_->OutputDelivered(delivery.text, delivery.unchanged_prefix);
-  if (display.Changes()) emit progressed(converter_->Tag(), display);
+  // What a killed converter still had on its way shows nothing: the run has moved on.
+  if (display.Changes() && batch_->ConverterRunning()) emit progressed(converter_->Tag(), display);
 }
 
 void RunController::ConverterEnded() {
