@@ -75,7 +75,7 @@ void RunController::StartNextRow() {
   if (!batch_->UnderWay()) return;
   const std::optional<int> row = batch_->NextRow(rows_.RowCount());
   if (!row) {
-    // A converter still running (an abort's, being collected) ends later, on its own.
+    // A row's converter still running moves the run on when it ends.
     if (!batch_->ConverterRunning()) Finish();
     return;
   }
