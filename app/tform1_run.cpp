@@ -138,7 +138,7 @@ void TForm1::ConnectRun() {
 }
 
 void TForm1::RowStarted(int row, const QString& fileName) {
-  files_->SetTime(row, QString::fromStdString(WithoutFailedMark(files_->files().At(row).time)));
+  files_->SetTime(row, QString::fromStdString(WithoutRowMark(files_->files().At(row).time)));
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
   Label1->setText(fileName);
@@ -166,8 +166,10 @@ void TForm1::ShowProgress(int row, const ProgressDisplay& display) {
 }
 
 void TForm1::RowEnded(int row, RowVerdict verdict) {
-  if (verdict == RowVerdict::Failed)
-    files_->SetTime(row, QString::fromStdString(MarkFailed(files_->files().At(row).time)));
+  const std::string& time = files_->files().At(row).time;
+  if (verdict == RowVerdict::Failed) files_->SetTime(row, QString::fromStdString(MarkFailed(time)));
+  if (verdict == RowVerdict::Aborted)
+    files_->SetTime(row, QString::fromStdString(MarkAborted(time)));
 }
 
 void TForm1::RunEnded(const RunEnding& ending) {

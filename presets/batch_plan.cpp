@@ -35,6 +35,10 @@ BuiltCommandLine BatchPlan::NextRow(std::string_view input_path) {
   return names_.Take(BuildCommandLine(inputs), disk_);
 }
 
+std::string BatchPlan::AnotherName(std::string_view taken) {
+  return names_.TakeAnother(taken, choices_.extension, disk_);
+}
+
 std::vector<BuiltCommandLine> PlanBatch(const BatchChoices& choices, BatchUse use,
                                         const std::vector<std::string>& inputs, PathStyle style,
                                         const CodePage& cp, const SameFileTest& disk) {

@@ -44,6 +44,9 @@ public:
   // The command line of the next row, converting `input_path`, with its output named and
   // that name taken.
   BuiltCommandLine NextRow(std::string_view input_path);
+  // Another name for a row's output whose name was found taken on disk once its file was
+  // whole (OutputNames::TakeAnother).
+  std::string AnotherName(std::string_view taken);
 
 private:
   BatchChoices choices_;

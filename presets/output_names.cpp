@@ -59,6 +59,18 @@ std::string OutputNames::Take(std::string_view candidate, std::string_view exten
   return name;
 }
 
+std::string OutputNames::TakeAnother(std::string_view taken, std::string_view extension,
+                                     const SameFileTest& disk) {
+  const auto free = [&](const std::string& name) {
+    return Free(name, disk) && !disk.IdentityOf(name) && !disk.IsSymbolicLink(name);
+  };
+  std::string name(taken);
+  for (std::size_t number = 2; !free(name); ++number)
+    name = Numbered(taken, extension, number, cp_);
+  taken_.insert(KeyHash(PathSpellingKey(name, style_, cp_)));
+  return name;
+}
+
 BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& disk) {
   std::string name = Take(built.output_path, built.extension, disk);
   if (name == built.output_path) return built;

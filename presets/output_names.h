@@ -37,6 +37,12 @@ public:
   std::string Take(std::string_view candidate, std::string_view extension,
                    const SameFileTest& disk);
 
+  // A name for an output whose own name `taken` (which Take gave) was found taken on disk
+  // when its file was whole: the first of "name (2)ext", ... that is free as Take says and
+  // that nothing on `disk` stands at. It is then taken.
+  std::string TakeAnother(std::string_view taken, std::string_view extension,
+                          const SameFileTest& disk);
+
   // `built` writing to the name Take gives its output.
   BuiltCommandLine Take(BuiltCommandLine built, const SameFileTest& disk);
 

@@ -95,6 +95,13 @@ RowVerdict BatchRun::ConverterEnded(ConverterEnd how, int exitCode,
   return verdict;
 }
 
+void BatchRun::OutputNotPlaced() {
+  if (current_row_ < 0 || verdicts_[current_row_] != RowVerdict::Converted) return;
+  verdicts_[current_row_] = RowVerdict::Failed;
+  last_evidence_ = ConversionEvidence::OutputNotPlaced;
+  ++failures_;
+}
+
 bool BatchRun::Abort() {
   if (!under_way_ || !converter_running_) return false;
   aborted_ = true;

@@ -92,6 +92,8 @@ public:
   // empty, and the converter printed none of its fatal write errors. A row stopped by the
   // abort or a quit is not a failure.
   RowVerdict ConverterEnded(ConverterEnd how, int exitCode, const std::filesystem::path& output);
+  // The last row's output was whole but could not be given its name: the row failed.
+  void OutputNotPlaced();
   // Why the last row that ended was not converted (Converted when it was).
   ConversionEvidence LastEvidence() const { return last_evidence_; }
   // The first fatal message the current row's converter printed; empty if none.

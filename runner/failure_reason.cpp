@@ -67,6 +67,8 @@ std::string FailureReasonText(const ConverterFailure& failure, CrashNaming namin
         return "出力ファイルがありません";
       case ConversionEvidence::OutputEmpty:
         return "出力ファイルが空です";
+      case ConversionEvidence::OutputNotPlaced:
+        return "変換した出力ファイルの名前を変えられませんでした";
       default:
         break;
     }

@@ -37,6 +37,7 @@ enum class ConversionEvidence {
   FatalMessage,   // it printed a fatal write message
   OutputMissing,  // no regular file at the output path (a link to one counts)
   OutputEmpty,
+  OutputNotPlaced,  // whole, but it could not be given its name; it keeps its temporary one
 };
 
 // What an exited converter leaves as evidence. Without captured output no message can

@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "platform/native_path.h"
+#include "platform/output_move.h"
 #include "platform/path_text.h"
 #include "text/paths.h"
 #include "platform/qt_text.h"
+#include "presets/temporary_output.h"
 #include "runner/converter_logs.h"
 #include "runner/failure_reason.h"
 #include "runner/process_runner.h"
@@ -20,6 +22,9 @@
 namespace morvex {
 
 namespace {
+
+// How many names a whole output tries when others keep appearing at them meanwhile.
+constexpr int kPlacingAttempts = 100;
 
 ConverterEnd HowItEnded(ProcessRunner::Outcome outcome) {
   switch (outcome) {
@@ -100,8 +105,14 @@ void RunController::Start(int row) {
   // a link. Rows only ever join a run at its end.
   for (; listed_inputs_ < rows_.RowCount(); ++listed_inputs_)
     plan_->ListInput(rows_.InputPath(listed_inputs_));
-  const BuiltCommandLine built = plan_->NextRow(rows_.InputPath(row));
-  running_output_ = built.output_path;
+  BuiltCommandLine built = plan_->NextRow(rows_.InputPath(row));
+  // The converter writes under a temporary name: nothing partial ever carries the final one.
+  final_output_ = built.output_path;
+  replaced_file_ = disk_.IdentityOf(final_output_);
+  const std::string token =
+      std::to_string(QCoreApplication::applicationPid()) + '-' + std::to_string(row + 1);
+  running_output_ = TemporaryOutputPath(final_output_, token, path_style_, code_page_);
+  built = WithOutputPath(std::move(built), running_output_, path_style_);
   const QString fileName =
       FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_));
   emit rowStarted(row, fileName);
@@ -132,7 +143,10 @@ bool RunController::Abort() {
 }
 
 void RunController::Quit() {
+  const bool converting = batch_->ConverterRunning();
   batch_->QuitRequested();
+  // The program may end before the killed converter is collected.
+  if (converting) RemoveTemporaryOutput();
   // Nothing may wait for the event loop now: the run ends here.
   if (batch_->UnderWay()) Finish();
 }
@@ -148,8 +162,14 @@ void RunController::ConverterEnded() {
   const RowVerdict verdict =
       batch_->ConverterEnded(HowItEnded(converter_->LastOutcome()), converter_->LastExitCode(),
                              NativePath(running_output_, code_page_));
+  RowVerdict shown = verdict;
+  if (verdict == RowVerdict::Converted && !PlaceOutput()) {
+    batch_->OutputNotPlaced();
+    shown = RowVerdict::Failed;
+  }
+  if (verdict != RowVerdict::Converted) RemoveTemporaryOutput();
   QString reason;
-  switch (verdict) {
+  switch (shown) {
     case RowVerdict::Failed:
       reason = FailureReason();
       EndRowLog(QStringLiteral("失敗: ") + reason);
@@ -168,8 +188,35 @@ void RunController::ConverterEnded() {
       EndRowLog(QStringLiteral("変換しました"));
       break;
   }
-  emit rowEnded(row, verdict, reason);
+  emit rowEnded(row, shown, reason);
   if (batch_->UnderWay()) NextRowLater();
+}
+
+bool RunController::PlaceOutput() {
+  const std::filesystem::path from = NativePath(running_output_, code_page_);
+  // An earlier result at the name when the row began is replaced, as the converter itself
+  // would have; anything that appeared there since stays, and the output takes another name.
+  if (replaced_file_ && disk_.IdentityOf(final_output_) == replaced_file_)
+    return MoveReplacing(from, NativePath(final_output_, code_page_));
+  for (int attempt = 0; attempt < kPlacingAttempts; ++attempt) {
+    switch (MoveWithoutReplacing(from, NativePath(final_output_, code_page_))) {
+      case OutputMove::Moved:
+        return true;
+      case OutputMove::Failed:
+        return false;
+      case OutputMove::NameTaken:
+        if (!plan_) return false;
+        final_output_ = plan_->AnotherName(final_output_);
+        break;
+    }
+  }
+  return false;
+}
+
+void RunController::RemoveTemporaryOutput() {
+  if (running_output_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(NativePath(running_output_, code_page_), ignored);
 }
 
 void RunController::Finish() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ private:
   void NextRowLater();
   void OutputDelivered(const OutputDelivery& delivery);
   void ConverterEnded();
+  // Gives the whole output of the row its name; false when it keeps its temporary one.
+  bool PlaceOutput();
+  void RemoveTemporaryOutput();
   void Finish();
   QString FailureReason() const;
   void EndRowLog(const QString& summary);
@@ -118,8 +122,12 @@ private:
   ProcessRunner* converter_ = nullptr;
   std::unique_ptr<BatchRun> batch_;
   std::unique_ptr<BatchPlan> plan_;
-  int listed_inputs_ = 0;       // how many rows' inputs the plan has listed
-  std::string running_output_;  // code page: where the current row's converter writes
+  int listed_inputs_ = 0;  // how many rows' inputs the plan has listed
+  // The current row's output, code page: where its converter writes until the file is
+  // whole, the name it then gets, and the file that stood there as the row began.
+  std::string running_output_;
+  std::string final_output_;
+  std::optional<FileIdentity> replaced_file_;
   const Clock& clock_;
   std::unique_ptr<ConverterLogs> logs_;
   // By row: the log's name in the log folder, empty when the row has none. A long list

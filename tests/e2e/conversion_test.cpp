@@ -353,16 +353,21 @@ private slots:
     QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Error);
     VerifyProgressLineIdle(*form);
 
+    QTRY_COMPARE_WITH_TIMEOUT(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady,
+                              10000);
     const QStringList times = GridColumn(*form, 1);
-    QVERIFY2(kClockText.match(times[0]).hasMatch(), qPrintable(times[0]));  // aborted, not failed
+    // Aborted, not failed: its time and the mark, once its converter is collected.
+    QVERIFY2(times[0].endsWith(QStringLiteral(" 中断")) &&
+                 kClockText.match(times[0].chopped(3)).hasMatch(),
+             qPrintable(times[0]));
     QCOMPARE(times[1], QString());
     QCOMPARE(times[2], QString());
     QVERIFY(!QFile::exists(QDir(output).filePath(QStringLiteral("next.mkv"))));
     QVERIFY(!QFile::exists(QDir(output).filePath(QStringLiteral("last.mkv"))));
-
-    QTRY_COMPARE_WITH_TIMEOUT(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady,
-                              10000);
     QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
+    // Nothing of the aborted file is left, under any name.
+    QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
   }
 
   void brokenFileFailsAloneAndIsCounted() {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,21 @@ private:
     return form;
   }
 
+  // The run's converter writes each output under a temporary name of ours, which becomes
+  // the output's own name once the file is whole; the script writes the own name directly.
+  // The calls with each temporary name as the name it becomes.
+  static QList<QList<QByteArray>> WithOwnNames(QList<QList<QByteArray>> calls) {
+    static const QRegularExpression temporary(QStringLiteral("/\\.morvex-output-\\d+-\\d+-"));
+    for (QList<QByteArray>& call : calls) {
+      if (call.isEmpty()) continue;
+      // A call without one stays as it is, and differs from the script's.
+      QString output = QString::fromUtf8(call.constLast());
+      output.replace(temporary, QStringLiteral("/"));
+      call.last() = output.toUtf8();
+    }
+    return calls;
+  }
+
   // Exports through the menu command into `script`.
   void Export(TForm1& form, const QString& script) {
     dialogs_.saveAnswer = script;
@@ -157,7 +173,7 @@ private slots:
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
     QVERIFY(RunToEnd(*form));
-    const QList<QList<QByteArray>> run = Calls(log);
+    const QList<QList<QByteArray>> run = WithOwnNames(Calls(log));
     QCOMPARE(run.size(), 2);
     QCOMPARE(run[0].value(1), QFile::encodeName(Input(kAwkwardNames[0])));
     dialogs_.messages.clear();  // the run's end message
@@ -188,7 +204,7 @@ private slots:
     QVERIFY(form != nullptr);
     const QString log = Program(QStringLiteral("calls.log"));
     QVERIFY(RunToEnd(*form));
-    const QList<QList<QByteArray>> run = Calls(log);
+    const QList<QList<QByteArray>> run = WithOwnNames(Calls(log));
     QCOMPARE(run.size(), 2);
     // Split at the blanks and nowhere else; nothing run, nothing substituted.
     QCOMPARE(run[0].mid(3, 7),

@@ -54,13 +54,27 @@ progress_logged() {
   grep -qs 'frame=' "$home"/.local/state/morvex/logs/*long.avi.log
 }
 
+# The converter writes under a hidden name of ours until its file is whole.
+temporary_output_made() {
+  [[ -n $(find "$home" -maxdepth 1 -name '.morvex-output-*-long.avi') ]]
+}
+
+# Nothing partial carries the output's own name; a program that lived to its end leaves no
+# temporary output either.
+expect_no_partial_output() {
+  [[ ! -e $home/long.avi ]] || fail "a partial output carries the final name"
+  if [[ ${1:-} == cleaned ]]; then
+    ! temporary_output_made || fail "the temporary output was left behind"
+  fi
+}
+
 # Waits up to $1 seconds for the program's converter to start, open its output and report
 # progress to the program; sets $converter_pid.
 await_conversion() {
   wait_until "$1" converter_of_morvex >/dev/null ||
     fail "the converter did not start (stderr: $(cat "$work/stderr"))"
   converter_pid=$(converter_of_morvex)
-  wait_until "$1" test -e "$home/long.avi" ||
+  wait_until "$1" temporary_output_made ||
     fail "the converter made no output (stderr: $(cat "$work/stderr"))"
   wait_until "$1" progress_logged ||
     fail "no progress of the converter reached the log (stderr: $(cat "$work/stderr"))"
@@ -115,6 +129,7 @@ case $case_name in
     expect_status 1
     expect_converter_gone
     expect_settings_whole
+    expect_no_partial_output cleaned
     ;;
 
   kill-mid-run)
@@ -123,6 +138,7 @@ case $case_name in
     kill -KILL "$morvex_pid"
     await_end 15
     expect_converter_gone
+    expect_no_partial_output
     ;;
 
   kill-mid-run-tree)
@@ -162,7 +178,8 @@ SCRIPT
     kill -TERM "$morvex_pid"
     await_end 15
     expect_status 1
-    [[ ! -e $home/long.avi ]] || fail "the conversion started after the signal"
+    [[ ! -e $home/long.avi ]] && ! temporary_output_made ||
+      fail "the conversion started after the signal"
     expect_settings_whole
     ;;
 

@@ -496,20 +496,59 @@ private slots:
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/one.avi"), QStringLiteral("/v/slow.avi"),
                     QStringLiteral("/v/three.avi")});
+    // What the converter of the second row has written so far, under its temporary name.
+    const QString partial = Path(
+        QStringLiteral(".morvex-output-%1-2-slow.mp4").arg(QCoreApplication::applicationPid()));
     bool aborting = false;
     connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
       if (form->JvCreateProcess1->Tag() != 1 || aborting) return;
       aborting = true;
+      QVERIFY(folder_->Write(QFileInfo(partial).fileName(), "half a file"));
       QTimer::singleShot(0, form.get(), [&] { form->S1Click(); });
     });
     QVERIFY(RunToEnd(*form));
     QCOMPARE(Calls().size(), 2);
     QCOMPARE(LastMessage(), QStringLiteral("処理を中断しました"));
     QCOMPARE(dialogs_.messages.constLast().icon, MessageIcon::Error);
-    QVERIFY(!GridColumn(*form, 1)[1].contains(QStringLiteral("失敗")));  // aborted, not failed
     QCOMPARE(form->Label2->text(), QStringLiteral("00:00:00"));
     QTRY_COMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
     QCOMPARE(form->JvCreateProcess1->LastOutcome(), ProcessRunner::Outcome::Killed);
+    // Aborted, not failed; and nothing of it is left, under any name.
+    QCOMPARE(GridColumn(*form, 1)[1], QStringLiteral("00:00:00 中断"));
+    QVERIFY(!QFile::exists(partial));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("slow.mp4"))));
+    QVERIFY(QFile::exists(Path(QStringLiteral("one.mp4"))));
+  }
+
+  // An output appears under its name only once it is whole: the converter writes a hidden
+  // name of ours. An earlier result at the name is replaced, as the converter would; a file
+  // that appears at the name while the row converts stays, and the output takes the next
+  // name. A failed row leaves nothing.
+  void outputsAppearWholeOrNotAtAll() {
+    QVERIFY(folder_->Write(QStringLiteral("old.mp4"), "earlier result"));
+    auto form = MakeForm();
+    form->AddFiles({QStringLiteral("/v/old.avi"), QStringLiteral("/v/late.avi"),
+                    QStringLiteral("/v/bad.avi")});
+    QStringList namedWhileConverting;
+    connect(form->JvCreateProcess1, &ProcessRunner::Read, this, [&] {
+      // The earlier result stands until the new one is whole.
+      if (form->JvCreateProcess1->Tag() == 0)
+        namedWhileConverting << QString::fromUtf8(folder_->Read(QStringLiteral("old.mp4")));
+      if (form->JvCreateProcess1->Tag() == 1 && !QFile::exists(Path(QStringLiteral("late.mp4"))))
+        QVERIFY(folder_->Write(QStringLiteral("late.mp4"), "the user's own"));
+    });
+    QVERIFY(RunToEnd(*form));
+    QCOMPARE(folder_->Read(QStringLiteral("old.mp4")), QByteArray("converted"));
+    QCOMPARE(folder_->Read(QStringLiteral("late.mp4")), QByteArray("the user's own"));
+    QCOMPARE(folder_->Read(QStringLiteral("late (2).mp4")), QByteArray("converted"));
+    QCOMPARE(QDir(folder_->Path())
+                 .entryList({QStringLiteral("*.mp4")}, QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("late (2).mp4"), QStringLiteral("late.mp4"),
+                          QStringLiteral("old.mp4")}));
+    QVERIFY(!namedWhileConverting.isEmpty());
+    for (const QString& named : namedWhileConverting)
+      QCOMPARE(named, QStringLiteral("earlier result"));
+    QVERIFY(GridColumn(*form, 1)[2].endsWith(QStringLiteral("失敗")));
   }
 
   void guardsHoldDuringARunAndDropsJoinIt() {
