@@ -109,9 +109,15 @@ void RunController::Start(int row) {
   // The converter writes under a temporary name: nothing partial ever carries the final one.
   final_output_ = built.output_path;
   replaced_file_ = disk_.IdentityOf(final_output_);
+  // A name someone else put there first (a link, above all) is never written through.
   const std::string token =
       std::to_string(QCoreApplication::applicationPid()) + '-' + std::to_string(row + 1);
   running_output_ = TemporaryOutputPath(final_output_, token, path_style_, code_page_);
+  for (int again = 2; disk_.IsSymbolicLink(running_output_) || disk_.IdentityOf(running_output_);
+       ++again) {
+    running_output_ = TemporaryOutputPath(final_output_, token + '-' + std::to_string(again),
+                                          path_style_, code_page_);
+  }
   built = WithOutputPath(std::move(built), running_output_, path_style_);
   const QString fileName =
       FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_));

@@ -41,6 +41,7 @@
 #include "app/tform5.h"
 #include "app/tform6.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/symbolic_link.h"
 
 using namespace morvex;
 
@@ -526,6 +527,13 @@ private slots:
   // name. A failed row leaves nothing.
   void outputsAppearWholeOrNotAtAll() {
     QVERIFY(folder_->Write(QStringLiteral("old.mp4"), "earlier result"));
+    // A link planted where the first row's temporary output would go is not written through.
+    QVERIFY(folder_->Write(QStringLiteral("victim"), "someone's file"));
+    const QString planted =
+        QStringLiteral(".morvex-output-%1-1-old.mp4").arg(QCoreApplication::applicationPid());
+    const bool linked =
+        MakeSymbolicLink(std::filesystem::path(Path(QStringLiteral("victim")).toStdU16String()),
+                         std::filesystem::path(Path(planted).toStdU16String()));
     auto form = MakeForm();
     form->AddFiles({QStringLiteral("/v/old.avi"), QStringLiteral("/v/late.avi"),
                     QStringLiteral("/v/bad.avi")});
@@ -539,10 +547,13 @@ private slots:
     });
     QVERIFY(RunToEnd(*form));
     QCOMPARE(folder_->Read(QStringLiteral("old.mp4")), QByteArray("converted"));
+    QCOMPARE(folder_->Read(QStringLiteral("victim")), QByteArray("someone's file"));
+    if (linked) QVERIFY(QFileInfo(Path(planted)).isSymLink());
     QCOMPARE(folder_->Read(QStringLiteral("late.mp4")), QByteArray("the user's own"));
     QCOMPARE(folder_->Read(QStringLiteral("late (2).mp4")), QByteArray("converted"));
     QCOMPARE(QDir(folder_->Path())
-                 .entryList({QStringLiteral("*.mp4")}, QDir::Files | QDir::Hidden, QDir::Name),
+                 .entryList({QStringLiteral("*.mp4")},
+                            QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name),
              (QStringList{QStringLiteral("late (2).mp4"), QStringLiteral("late.mp4"),
                           QStringLiteral("old.mp4")}));
     QVERIFY(!namedWhileConverting.isEmpty());
