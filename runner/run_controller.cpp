@@ -112,11 +112,13 @@ void RunController::Start(int row) {
   // A name someone else put there first (a link, above all) is never written through.
   const std::string token =
       std::to_string(QCoreApplication::applicationPid()) + '-' + std::to_string(row + 1);
-  running_output_ = TemporaryOutputPath(final_output_, token, path_style_, code_page_);
+  running_output_ =
+      TemporaryOutputPath(final_output_, built.extension, token, path_style_, code_page_);
   for (int again = 2; disk_.IsSymbolicLink(running_output_) || disk_.IdentityOf(running_output_);
        ++again) {
-    running_output_ = TemporaryOutputPath(final_output_, token + '-' + std::to_string(again),
-                                          path_style_, code_page_);
+    running_output_ =
+        TemporaryOutputPath(final_output_, built.extension, token + '-' + std::to_string(again),
+                            path_style_, code_page_);
   }
   built = WithOutputPath(std::move(built), running_output_, path_style_);
   const QString fileName =

@@ -29,7 +29,19 @@ TEST(TemporaryOutput, HiddenBesideTheOutputAndEndingAsItDoes) {
        Sjis("E:\\表\\.morvex-output-7-2-表ソ.mp4")},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TemporaryOutputPath(c.output, "7-2", c.style, c.cp), c.temporary) << c.output;
+    EXPECT_EQ(TemporaryOutputPath(c.output, ".mp4", "7-2", c.style, c.cp), c.temporary) << c.output;
+}
+
+// A name at the system's limit still has room: the temporary one keeps the container only.
+TEST(TemporaryOutput, ANameAtTheLimitKeepsOnlyTheContainer) {
+  const std::string longest(kLongestFileName - 4, 'x');
+  const std::string temporary = TemporaryOutputPath("/out/" + longest + ".mkv", ".mkv", "7-2",
+                                                    PathStyle::Posix, CodePage::Utf8());
+  EXPECT_EQ(temporary, "/out/.morvex-output-7-2-.mkv");
+  const std::string fits(kLongestFileName - 24 - 4, 'y');
+  EXPECT_EQ(TemporaryOutputPath("/out/" + fits + ".mkv", ".mkv", "7-2", PathStyle::Posix,
+                                CodePage::Utf8()),
+            "/out/.morvex-output-7-2-" + fits + ".mkv");
 }
 
 // A name taken on disk by the time the output is whole gives way to the next free one, also
