@@ -102,7 +102,6 @@ public:
   // stops and its converter is killed, the version query and the countdown end, and the
   // window closes.
   void QuitNow();
-  bool Quitting() const { return quitting_; }
 
   // Operations named by the application shell.
   void AddFiles(const QStringList& paths);

@@ -40,35 +40,34 @@ void OutputNames::ListInput(std::string_view input_path, const SameFileTest& dis
     input_files_.insert(*file);
 }
 
-bool OutputNames::Free(const std::string& path, const SameFileTest& disk) const {
+bool OutputNames::Free(const std::string& path, const SameFileTest& disk, bool vacantOnDisk) const {
   const std::size_t key = KeyHash(PathSpellingKey(path, style_, cp_));
   if (taken_.contains(key) || inputs_.contains(key)) return false;
   if (disk.IsSymbolicLink(path)) return false;
   const std::optional<FileIdentity> file = disk.IdentityOf(path);
-  return !file || !input_files_.contains(*file);
+  if (!file) return true;
+  return !vacantOnDisk && !input_files_.contains(*file);
 }
 
-std::string OutputNames::Take(std::string_view candidate, std::string_view extension,
-                              const SameFileTest& disk) {
+std::string OutputNames::TakeFirstFree(std::string_view candidate, std::string_view extension,
+                                       const SameFileTest& disk, bool vacantOnDisk) {
   std::string name(candidate);
-  // Each number tried is refused by a different listed input, earlier output or link in
+  // Each number tried is refused by a different listed input, earlier output or entry in
   // the folder, so the search ends.
-  for (std::size_t number = 2; !Free(name, disk); ++number)
+  for (std::size_t number = 2; !Free(name, disk, vacantOnDisk); ++number)
     name = Numbered(candidate, extension, number, cp_);
   taken_.insert(KeyHash(PathSpellingKey(name, style_, cp_)));
   return name;
 }
 
+std::string OutputNames::Take(std::string_view candidate, std::string_view extension,
+                              const SameFileTest& disk) {
+  return TakeFirstFree(candidate, extension, disk, false);
+}
+
 std::string OutputNames::TakeAnother(std::string_view taken, std::string_view extension,
                                      const SameFileTest& disk) {
-  const auto free = [&](const std::string& name) {
-    return Free(name, disk) && !disk.IdentityOf(name) && !disk.IsSymbolicLink(name);
-  };
-  std::string name(taken);
-  for (std::size_t number = 2; !free(name); ++number)
-    name = Numbered(taken, extension, number, cp_);
-  taken_.insert(KeyHash(PathSpellingKey(name, style_, cp_)));
-  return name;
+  return TakeFirstFree(taken, extension, disk, true);
 }
 
 BuiltCommandLine OutputNames::Take(BuiltCommandLine built, const SameFileTest& disk) {

@@ -47,7 +47,10 @@ public:
   BuiltCommandLine Take(BuiltCommandLine built, const SameFileTest& disk);
 
 private:
-  bool Free(const std::string& path, const SameFileTest& disk) const;
+  // Whether `path` may be taken; `vacantOnDisk`: only if nothing stands there at all.
+  bool Free(const std::string& path, const SameFileTest& disk, bool vacantOnDisk) const;
+  std::string TakeFirstFree(std::string_view candidate, std::string_view extension,
+                            const SameFileTest& disk, bool vacantOnDisk);
 
   PathStyle style_;
   const CodePage& cp_;

@@ -57,12 +57,10 @@ public:
   ~RunController() override;
 
   ProcessRunner* Converter() const { return converter_; }
-  BatchMode Mode() const { return batch_->Mode(); }
   // From the start of a run to its end, also between two rows.
   bool UnderWay() const { return batch_->UnderWay(); }
   // No run under way and no converter attached: the list may change and the program end.
   bool Idle() const;
-  bool Quitting() const { return batch_->Quitting(); }
 
   // Starts converting every row with `choices`; the first row starts now. Does nothing and
   // returns false while a run is under way or the program is ending.

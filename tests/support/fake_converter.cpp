@@ -108,10 +108,6 @@ bool WriteAll(std::string_view text) {
   return std::fflush(stderr) == 0 && written;
 }
 
-void Say(const std::string& text) {
-  WriteAll(text);
-}
-
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -146,17 +142,17 @@ int Version(const fs::path& folder, const std::vector<std::string>& arguments) {
 int Convert(const fs::path& folder, const std::vector<std::string>& arguments) {
   const std::string& input = arguments[1];
   std::ofstream(folder / "calls.log", std::ios::binary | std::ios::app) << input << '\n';
-  Say("  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n");
+  WriteAll("  Duration: 00:00:04.00, start: 0.000000, bitrate: 1 kb/s\n");
   if (Has(input, "segv")) {
-    Say("    encoder         : Lavc59.37.100 aac\n");
+    WriteAll("    encoder         : Lavc59.37.100 aac\n");
     SegmentationFault();
   }
-  Say("frame=1 time=00:00:01.00 bitrate=1\r");
+  WriteAll("frame=1 time=00:00:01.00 bitrate=1\r");
   if (Has(input, "slow")) WaitToBeKilled(30);
   if (Has(input, "crash")) Crash();
-  Say("frame=2 time=00:00:04.00 bitrate=1\r");
+  WriteAll("frame=2 time=00:00:04.00 bitrate=1\r");
   if (Has(input, "bad")) {
-    Say(input + ": Invalid data found when processing input\n");
+    WriteAll(input + ": Invalid data found when processing input\n");
     return 1;
   }
   if (Has(input, "silent")) return 0;
@@ -386,6 +382,6 @@ int main(int argc, char** argv) {
   if (mode.starts_with("hang")) WaitToBeKilled(300);
   if (arguments.size() == 1 && arguments[0] == "-version") return Version(folder, arguments);
   if (arguments.size() >= 3 && arguments[0] == "-i") return Convert(folder, arguments);
-  Say("fake converter: unexpected arguments\n");
+  WriteAll("fake converter: unexpected arguments\n");
   return 2;
 }
