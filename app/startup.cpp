@@ -118,6 +118,7 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   });
   environment.taskbar = windows.taskbar.get();
   environment.logFolder = DefaultLogFolder();
+  environment.journalFolder = DefaultJournalFolder();
 
   windows.form1 = std::make_unique<TForm1>(environment);
   quit.Watch(windows.form1.get());
@@ -142,7 +143,9 @@ int Run(MorvexApplication& app, int argc, char** argv, Windows& windows, QuitReq
   // Asked to end before the main window came up: it never comes up.
   QTimer::singleShot(kSplashMilliseconds, Qt::PreciseTimer, windows.form1.get(), [&] {
     windows.form2->close();
-    if (!quit.Quitting()) windows.form1->show();
+    if (quit.Quitting()) return;
+    windows.form1->show();
+    windows.form1->OfferInterruptedRun();
   });
   app.exec();
   return windows.form1->ExitCode();

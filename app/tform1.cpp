@@ -104,6 +104,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
         ShowError(QString::fromStdString(message));
       }) {
   power_ = environment.power;
+  journal_folder_ = environment.journalFolder;
   setObjectName(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -119,6 +120,7 @@ TForm1::TForm1(const MainWindowEnvironment& environment)
   run.awake = environment.awake;
   run.taskbar = environment.taskbar;
   run.logFolder = environment.logFolder;
+  run.journalFolder = environment.journalFolder;
   run_ = new RunController(run, static_cast<RunRows&>(*this), this);
   JvCreateProcess1 = run_->Converter();
   version_ = new VersionQuery(code_page_, this);

@@ -17,6 +17,7 @@
 #include "runner/batch_run.h"
 #include "runner/end_action.h"
 #include "runner/run_controller.h"
+#include "runner/run_recovery.h"
 #include "settings/form_placement.h"
 #include "settings/ini_file_storage.h"
 
@@ -62,6 +63,8 @@ struct MainWindowEnvironment {
   IniFileStorage* settings = nullptr;
   // Where each row's converter output is logged; empty: nowhere.
   std::filesystem::path logFolder;
+  // Where runs keep their journals, and interrupted runs are found; empty: nowhere.
+  std::filesystem::path journalFolder;
 };
 
 // The main window: preset lists, output folder, end action, the file list and the progress
@@ -110,6 +113,11 @@ public:
   void FormActivate();
   // What every row of a batch would be converted with now.
   BatchChoices CurrentChoices() const;
+  // The choices a run's journal keeps, to be restored with its files.
+  JournalHeading CurrentHeading() const;
+  // At an attended start: offers back the files of a run that a crash or a power cut
+  // interrupted, with its choices. Asks without waiting for the answer.
+  void OfferInterruptedRun();
   void ApplyConsoleMode();
   void ResetProgressDisplay();
 
@@ -197,6 +205,7 @@ private:
   void ConnectVersionQuery();
   void VersionAnswered();
   void CountdownEnded(int result);
+  void TakeBackInterruptedRun(const RecoveryOffer& offer, const JournalHeading& heading);
   // The system did not take the power request: the user is told why.
   void PowerRefused(PowerAction action, const std::string& refusal);
 
@@ -224,6 +233,7 @@ private:
   TForm5* form5_ = nullptr;
   TForm6* form6_ = nullptr;
   PowerRequests* power_ = nullptr;
+  std::filesystem::path journal_folder_;
 };
 
 }  // namespace morvex

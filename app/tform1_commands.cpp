@@ -151,6 +151,7 @@ void TForm1::AddFiles(const QStringList& paths) {
   native.reserve(paths.size());
   for (const QString& path : paths) native << QDir::toNativeSeparators(path);
   files_->AddFiles(native, code_page_);
+  run_->RowsAdded();
 }
 
 void TForm1::AddCommandLineFiles() {
@@ -182,6 +183,8 @@ void TForm1::D1Click() {
 
 void TForm1::JvDragDrop1Drop(const std::vector<std::string>& paths) {
   files_->AddFileBytes(paths, code_page_);
+  // Files dropped during a run join it, and its journal, at once.
+  run_->RowsAdded();
 }
 
 void TForm1::X1Click() {

@@ -74,6 +74,16 @@ BatchChoices TForm1::CurrentChoices() const {
   return choices;
 }
 
+JournalHeading TForm1::CurrentHeading() const {
+  JournalHeading heading;
+  const QComboBox* lists[] = {ComboBox1, ComboBox2, ComboBox4, ComboBox5};
+  for (std::size_t i = 0; i < kJournalPresetLists; ++i)
+    heading.presets[i] =
+        PresetPick{lists[i]->currentIndex(), lists[i]->currentText().toStdString()};
+  heading.endAction = ComboBox3->currentIndex();
+  return heading;
+}
+
 bool TForm1::PresetListsSelected() {
   // A list without selection has no parameter to give: say which one instead of running
   // with a command the user never chose.
@@ -117,7 +127,7 @@ bool TForm1::StartRun() {
   if (FileCount() == 0 || !ConverterIdle()) return false;
   if (!PresetListsSelected()) return false;
   if (!OutputFolderAbsolute()) return false;
-  return run_->Start(CurrentChoices());
+  return run_->Start(CurrentChoices(), CurrentHeading());
 }
 
 int TForm1::RowCount() const {

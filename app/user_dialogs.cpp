@@ -69,6 +69,21 @@ void QtUserDialogs::ShowMessage(QWidget* parent, const QString& text, const QStr
   box.exec();
 }
 
+void QtUserDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                             std::function<void(bool yes)> answered) {
+  // Nobody could answer: the question stays open for another time.
+  if (NobodyToAsk()) return;
+  auto* box = new QMessageBox(QMessageBox::Question, title, text,
+                              QMessageBox::Yes | QMessageBox::No, parent);
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)](int result) {
+    answered(result == QMessageBox::Yes);
+  });
+  box->open();
+}
+
 QStringList QtUserDialogs::AskOpenFiles(QWidget* parent, const QString& filter) {
   if (NobodyToAsk()) return {};
   QFileDialog dialog(parent);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "text/path_style.h"
 
 class QFileDialog;
@@ -31,6 +33,10 @@ public:
   // The chosen target file; empty when cancelled. Asks before overwriting.
   virtual QString AskSaveFile(QWidget* parent, const QString& filter,
                               const QString& defaultSuffix) = 0;
+  // Asks with "はい" (the default) and "いいえ", and returns at once: `answered` follows
+  // with the answer, or never, when the window or the program ends first.
+  virtual void AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                        std::function<void(bool yes)> answered) = 0;
 };
 
 // Whether the program runs without a display, where no box can be seen or answered.
@@ -57,6 +63,8 @@ public:
   QString AskFolder(QWidget* parent, const QString& caption, const QString& start) override;
   QString AskSaveFile(QWidget* parent, const QString& filter,
                       const QString& defaultSuffix) override;
+  void AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                std::function<void(bool yes)> answered) override;
 };
 
 }  // namespace morvex

@@ -44,6 +44,8 @@ std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
   environment.codePage = &CodePage::System();
   environment.dialogs = &dialogs;
   environment.logFolder = logFolder;
+  // Runs keep their journal beside their logs, as the program's do.
+  if (!logFolder.empty()) environment.journalFolder = logFolder.parent_path() / "journal";
   return std::make_unique<TForm1>(environment);
 }
 

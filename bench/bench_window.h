@@ -39,8 +39,8 @@ private:
 std::unique_ptr<IniFileStorage> LoadProgramSettings(const std::string& exePath);
 
 // Main window built for the executable at `exePath` with these arguments, just as the
-// program's start-up builds it, logging into `logFolder` (nothing when empty). It uses
-// `settings` up to its destruction.
+// program's start-up builds it, logging into `logFolder` (nothing when empty) and keeping
+// the journal of its runs beside it. It uses `settings` up to its destruction.
 std::unique_ptr<TForm1> MakeProgramWindow(const std::string& exePath,
                                           const std::vector<std::string>& arguments,
                                           UserDialogs& dialogs, IniFileStorage& settings,

@@ -17,6 +17,7 @@ public:
   QStringList AskOpenFiles(QWidget*, const QString&) override { return {}; }
   QString AskFolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString AskSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+  void AskYesNo(QWidget*, const QString&, const QString&, std::function<void(bool)>) override {}
 
   QString lastMessage;
 };

@@ -9,6 +9,10 @@ namespace morvex {
 // when the environment names no such place.
 std::filesystem::path DefaultLogFolder();
 
+// Where the journals of runs are kept: the folder "journal" beside the logs' folder. Empty
+// when there is none.
+std::filesystem::path DefaultJournalFolder();
+
 // The POSIX rule on given values; null stands for an unset variable.
 std::filesystem::path LogFolderUnder(const char* xdgStateHome, const char* home);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/journal_spelling.h"
 #include "platform/native_path.h"
 #include "platform/output_move.h"
 #include "platform/path_text.h"
@@ -17,6 +18,7 @@
 #include "presets/temporary_output.h"
 #include "runner/converter_logs.h"
 #include "runner/failure_reason.h"
+#include "runner/journal_folder.h"
 #include "runner/process_runner.h"
 
 namespace morvex {
@@ -47,7 +49,8 @@ RunController::RunController(const RunControllerEnvironment& environment, RunRow
       rows_(rows),
       disk_(code_page_),
       clock_(environment.clock != nullptr ? *environment.clock : SystemClock()),
-      logs_(std::make_unique<ConverterLogs>(environment.logFolder, code_page_)) {
+      logs_(std::make_unique<ConverterLogs>(environment.logFolder, code_page_)),
+      journal_folder_(environment.journalFolder) {
   converter_ = new ProcessRunner(code_page_, this);
   converter_->setObjectName(QStringLiteral("JvCreateProcess1"));
   batch_ = std::make_unique<BatchRun>(environment.mode, static_cast<ConverterStarter&>(*this),
@@ -65,8 +68,21 @@ bool RunController::Idle() const {
   return !batch_->UnderWay() && converter_->State() == ProcessRunner::ProcessState::psReady;
 }
 
-bool RunController::Start(BatchChoices choices) {
+bool RunController::Start(BatchChoices choices, JournalHeading heading) {
   if (!Idle() || !batch_->Begin()) return false;
+  // The journal of an earlier run has been removed by now; its lock goes here.
+  journal_.reset();
+  if (!journal_folder_.empty()) {
+    RunJournal start;
+    start.heading = std::move(heading);
+    start.heading.folder = Spelled(choices.folder_text);
+    journaled_rows_ = rows_.RowCount();
+    for (int row = 0; row < journaled_rows_; ++row)
+      start.rows.push_back({Spelled(rows_.InputPath(row)), JournalRowState::Waiting, {}});
+    journal_ = OwnedJournal::Begin(journal_folder_,
+                                   "run-" + std::to_string(QCoreApplication::applicationPid()),
+                                   std::move(start));
+  }
   plan_ = std::make_unique<BatchPlan>(std::move(choices), BatchUse::Run, path_style_, code_page_,
                                       disk_);
   listed_inputs_ = 0;
@@ -121,6 +137,7 @@ void RunController::Start(int row) {
                             path_style_, code_page_);
   }
   built = WithOutputPath(std::move(built), running_output_, path_style_);
+  RecordRow(row, JournalRowState::Converting, running_output_);
   const QString fileName =
       FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_));
   emit rowStarted(row, fileName);
@@ -176,6 +193,17 @@ void RunController::ConverterEnded() {
     shown = RowVerdict::Failed;
   }
   if (verdict != RowVerdict::Converted) RemoveTemporaryOutput();
+  switch (shown) {
+    case RowVerdict::Converted:
+      RecordRow(row, JournalRowState::Converted, final_output_);
+      break;
+    case RowVerdict::Failed:
+      RecordRow(row, JournalRowState::Failed);
+      break;
+    case RowVerdict::Aborted:
+      RecordRow(row, JournalRowState::Aborted);
+      break;
+  }
   QString reason;
   switch (shown) {
     case RowVerdict::Failed:
@@ -229,6 +257,8 @@ void RunController::RemoveTemporaryOutput() {
 
 void RunController::Finish() {
   plan_.reset();
+  // Every end the program lives through is a clean one: nothing is left to offer back.
+  if (journal_) journal_->Finish();
   const RunEnding ending = batch_->Finish();
   emit ended(ending);
 }
@@ -265,6 +295,27 @@ QString RunController::RowLogName(int row) const {
 void RunController::RowDeleted(int row) {
   if (row >= 0 && static_cast<std::size_t>(row) < row_logs_.size())
     row_logs_.erase(row_logs_.begin() + row);
+}
+
+void RunController::RowsAdded() {
+  if (!journal_ || !batch_->UnderWay()) return;
+  for (; journaled_rows_ < rows_.RowCount(); ++journaled_rows_)
+    journal_->Change(JournalChange::AddRow(Spelled(rows_.InputPath(journaled_rows_))));
+}
+
+void RunController::FlushJournal() {
+  if (journal_) journal_->Flush();
+}
+
+std::string RunController::Spelled(std::string_view path) const {
+  return JournalSpelling(NativePath(path, code_page_));
+}
+
+void RunController::RecordRow(int row, JournalRowState state, std::string_view file) {
+  if (!journal_) return;
+  RowsAdded();
+  journal_->Change(
+      JournalChange::SetState(row, state, file.empty() ? std::string() : Spelled(file)));
 }
 
 std::string RunController::LogFolderForMessage() const {

@@ -16,10 +16,12 @@
 #include "runner/batch_run.h"
 #include "runner/clock.h"
 #include "runner/progress_tracker.h"
+#include "runner/run_journal.h"
 
 namespace morvex {
 
 class ConverterLogs;
+class OwnedJournal;
 class ProcessRunner;
 class SleepBlocker;
 class TaskbarProgress;
@@ -39,10 +41,11 @@ struct RunControllerEnvironment {
   BatchMode mode = BatchMode::Attended;
   const CodePage* codePage = nullptr;
   PathStyle pathStyle = NativePathStyle();
-  const Clock* clock = nullptr;        // null: the system's
-  SleepBlocker* awake = nullptr;       // keeps the computer from idle sleep during a run
-  TaskbarProgress* taskbar = nullptr;  // shows how much of a run is done
-  std::filesystem::path logFolder;     // empty: nothing is logged
+  const Clock* clock = nullptr;         // null: the system's
+  SleepBlocker* awake = nullptr;        // keeps the computer from idle sleep during a run
+  TaskbarProgress* taskbar = nullptr;   // shows how much of a run is done
+  std::filesystem::path logFolder;      // empty: nothing is logged
+  std::filesystem::path journalFolder;  // empty: runs keep no journal
 };
 
 // Drives a batch from the run command to its end, by events: the next row starts when the
@@ -63,8 +66,10 @@ public:
   bool Idle() const;
 
   // Starts converting every row with `choices`; the first row starts now. Does nothing and
-  // returns false while a run is under way or the program is ending.
-  bool Start(BatchChoices choices);
+  // returns false while a run is under way or the program is ending. The run's journal
+  // records `heading` (its output folder is taken from `choices`), so that an interrupted
+  // run can be offered back with the same choices.
+  bool Start(BatchChoices choices, JournalHeading heading = {});
   // The abort command: the converter under way dies and the run ends. False, doing
   // nothing, when no converter is running.
   bool Abort();
@@ -83,6 +88,10 @@ public:
   QString RowLogName(int row) const;
   // The row was removed from the list: its log goes with it.
   void RowDeleted(int row);
+  // Rows were added to the list: a run under way records them at once.
+  void RowsAdded();
+  // Waits until the run's journal is on disk as it stands now.
+  void FlushJournal();
   // The log folder as the completion message names it (UTF-8): empty when this run logged
   // nothing.
   std::string LogFolderForMessage() const;
@@ -112,6 +121,9 @@ private:
   void Finish();
   QString FailureReason() const;
   void EndRowLog(const QString& summary);
+  // The journal's spelling of a code-page path.
+  std::string Spelled(std::string_view path) const;
+  void RecordRow(int row, JournalRowState state, std::string_view file = {});
 
   const CodePage& code_page_;
   PathStyle path_style_;
@@ -132,6 +144,9 @@ private:
   // keeps no more than that of each row.
   std::vector<std::filesystem::path::string_type> row_logs_;
   bool next_row_queued_ = false;
+  const std::filesystem::path journal_folder_;
+  std::unique_ptr<OwnedJournal> journal_;
+  int journaled_rows_ = 0;
 };
 
 }  // namespace morvex

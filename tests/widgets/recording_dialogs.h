@@ -3,6 +3,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 #include "app/user_dialogs.h"
 
 namespace morvex {
@@ -32,6 +35,16 @@ public:
     saveFilters.append(filter);
     return saveAnswer;
   }
+  void AskYesNo(QWidget*, const QString& text, const QString&,
+                std::function<void(bool)> answered) override {
+    questions.append(text);
+    pendingAnswer = std::move(answered);
+  }
+  // Answers the last question asked, as the user would, after the asking returned.
+  void Answer(bool yes) {
+    auto answered = std::exchange(pendingAnswer, nullptr);
+    if (answered) answered(yes);
+  }
 
   QStringList openAnswer;
   QString folderAnswer;
@@ -40,6 +53,8 @@ public:
   QStringList openFilters;
   QStringList folderQuestions;
   QStringList saveFilters;
+  QStringList questions;
+  std::function<void(bool)> pendingAnswer;
 };
 
 }  // namespace morvex

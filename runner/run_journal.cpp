@@ -1,0 +1,213 @@
+#include "runner/run_journal.h"
+
+#include <optional>
+#include <utility>
+
+#include "text/field_escape.h"
+#include "text/int32_parse.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "morvex-journal";
+constexpr int kVersion = 1;
+constexpr std::string_view kListed = "listed";
+
+constexpr std::array<std::pair<JournalRowState, std::string_view>, 5> kStateWords{{
+    {JournalRowState::Waiting, "waiting"},
+    {JournalRowState::Converting, "converting"},
+    {JournalRowState::Converted, "converted"},
+    {JournalRowState::Failed, "failed"},
+    {JournalRowState::Aborted, "aborted"},
+}};
+
+std::string_view WordOf(JournalRowState state) {
+  for (const auto& [known, word] : kStateWords)
+    if (known == state) return word;
+  return {};
+}
+
+std::optional<JournalRowState> StateOf(std::string_view word) {
+  for (const auto& [known, spelled] : kStateWords)
+    if (spelled == word) return known;
+  return std::nullopt;
+}
+
+std::string Line(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  for (const std::string_view field : fields) {
+    if (!line.empty()) line += ' ';
+    line += field;
+  }
+  line += '\n';
+  return line;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t blank = line.find(' ');
+    fields.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) return fields;
+    line.remove_prefix(blank + 1);
+  }
+}
+
+std::optional<int> Count(std::string_view field) {
+  const std::optional<std::int32_t> value = ParseInt32(field);
+  if (!value || *value < 0 || !IsAsciiDigits(field)) return std::nullopt;
+  return *value;
+}
+
+// The complete lines of `bytes`: a last line without its line end was cut short.
+std::vector<std::string_view> CompleteLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return lines;
+    lines.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+std::optional<JournalRow> ParseRow(const std::vector<std::string_view>& fields) {
+  if (fields.size() != 4 || fields[0] != "row") return std::nullopt;
+  const std::optional<JournalRowState> state = StateOf(fields[1]);
+  std::optional<std::string> input = UnescapedField(fields[2]);
+  std::optional<std::string> file = UnescapedField(fields[3]);
+  if (!state || !input || !file) return std::nullopt;
+  return JournalRow{std::move(*input), *state, std::move(*file)};
+}
+
+bool ParseHeadingLine(const std::vector<std::string_view>& fields, JournalHeading& heading) {
+  if (fields[0] == "preset" && fields.size() == 4) {
+    const std::optional<int> list = Count(fields[1]);
+    const std::optional<std::int32_t> index = ParseInt32(fields[2]);
+    std::optional<std::string> label = UnescapedField(fields[3]);
+    if (!list || *list >= static_cast<int>(kJournalPresetLists) || !index || !label) return false;
+    heading.presets[static_cast<std::size_t>(*list)] = PresetPick{*index, std::move(*label)};
+    return true;
+  }
+  if (fields[0] == "folder" && fields.size() == 2) {
+    std::optional<std::string> folder = UnescapedField(fields[1]);
+    if (!folder) return false;
+    heading.folder = std::move(*folder);
+    return true;
+  }
+  if (fields[0] == "end-action" && fields.size() == 2) {
+    const std::optional<std::int32_t> action = ParseInt32(fields[1]);
+    if (!action) return false;
+    heading.endAction = *action;
+    return true;
+  }
+  return false;
+}
+
+std::optional<JournalChange> ParseChange(const std::vector<std::string_view>& fields) {
+  if (fields[0] == "add" && fields.size() == 2) {
+    std::optional<std::string> input = UnescapedField(fields[1]);
+    if (!input) return std::nullopt;
+    return JournalChange::AddRow(std::move(*input));
+  }
+  if (fields[0] == "state" && fields.size() == 4) {
+    const std::optional<int> row = Count(fields[1]);
+    const std::optional<JournalRowState> state = StateOf(fields[2]);
+    std::optional<std::string> file = UnescapedField(fields[3]);
+    if (!row || !state || !file) return std::nullopt;
+    return JournalChange::SetState(*row, *state, std::move(*file));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+JournalChange JournalChange::AddRow(std::string input) {
+  JournalChange change;
+  change.kind = Kind::AddRow;
+  change.path = std::move(input);
+  return change;
+}
+
+JournalChange JournalChange::SetState(int row, JournalRowState state, std::string file) {
+  JournalChange change;
+  change.kind = Kind::SetState;
+  change.row = row;
+  change.state = state;
+  change.path = std::move(file);
+  return change;
+}
+
+bool Apply(RunJournal& journal, const JournalChange& change) {
+  if (change.kind == JournalChange::Kind::AddRow) {
+    journal.rows.push_back(JournalRow{change.path, JournalRowState::Waiting, {}});
+    return true;
+  }
+  if (change.row < 0 || static_cast<std::size_t>(change.row) >= journal.rows.size()) return false;
+  JournalRow& row = journal.rows[static_cast<std::size_t>(change.row)];
+  row.state = change.state;
+  row.file = change.path;
+  return true;
+}
+
+std::string JournalText(const RunJournal& journal) {
+  std::string text = Line({kFirstLine, std::to_string(kVersion)});
+  for (std::size_t list = 0; list < kJournalPresetLists; ++list) {
+    const PresetPick& pick = journal.heading.presets[list];
+    text += Line(
+        {"preset", std::to_string(list), std::to_string(pick.index), EscapedField(pick.label)});
+  }
+  text += Line({"folder", EscapedField(journal.heading.folder)});
+  text += Line({"end-action", std::to_string(journal.heading.endAction)});
+  for (const JournalRow& row : journal.rows)
+    text += Line({"row", WordOf(row.state), EscapedField(row.input), EscapedField(row.file)});
+  text += Line({kListed});
+  return text;
+}
+
+std::string ChangeText(const JournalChange& change) {
+  if (change.kind == JournalChange::Kind::AddRow) return Line({"add", EscapedField(change.path)});
+  return Line(
+      {"state", std::to_string(change.row), WordOf(change.state), EscapedField(change.path)});
+}
+
+ParsedJournal ParseJournal(std::string_view bytes) {
+  ParsedJournal parsed;
+  const std::vector<std::string_view> lines = CompleteLines(bytes);
+  if (lines.empty()) return parsed;
+  const std::vector<std::string_view> first = Fields(lines[0]);
+  if (first.size() != 2 || first[0] != kFirstLine) return parsed;
+  const std::optional<int> version = Count(first[1]);
+  if (!version) return parsed;
+  if (*version > kVersion) {
+    parsed.reading = JournalReading::Newer;
+    return parsed;
+  }
+  if (*version != kVersion) return parsed;
+
+  RunJournal journal;
+  std::size_t next = 1;
+  // The run as it was written whole: a line unknown, or the end of the list missing, makes
+  // it no journal.
+  for (; next < lines.size() && lines[next] != kListed; ++next) {
+    const std::vector<std::string_view> fields = Fields(lines[next]);
+    if (fields[0] == "row") {
+      std::optional<JournalRow> row = ParseRow(fields);
+      if (!row) return parsed;
+      journal.rows.push_back(std::move(*row));
+    } else if (!journal.rows.empty() || !ParseHeadingLine(fields, journal.heading)) {
+      return parsed;
+    }
+  }
+  if (next == lines.size()) return parsed;
+  // The changes since, each complete and sound, up to the first that is not.
+  for (++next; next < lines.size(); ++next) {
+    const std::optional<JournalChange> change = ParseChange(Fields(lines[next]));
+    if (!change || !Apply(journal, *change)) break;
+  }
+  parsed.reading = JournalReading::Read;
+  parsed.journal = std::move(journal);
+  return parsed;
+}
+
+}  // namespace morvex

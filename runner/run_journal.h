@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvex {
+
+// What became of one row of a run so far.
+enum class JournalRowState { Waiting, Converting, Converted, Failed, Aborted };
+
+struct JournalRow {
+  std::string input;  // the input file, spelled as the journal spells paths
+  JournalRowState state = JournalRowState::Waiting;
+  // While converting: the temporary output the converter writes. Once converted: the
+  // output's own name. Empty otherwise.
+  std::string file;
+
+  bool operator==(const JournalRow&) const = default;
+};
+
+// One preset list's choice: its position and what it read, so that a changed setting.ini
+// is noticed.
+struct PresetPick {
+  int index = -1;
+  std::string label;  // UTF-8
+
+  bool operator==(const PresetPick&) const = default;
+};
+
+// The preset lists in the order of the main window: video codec, size, audio codec,
+// container.
+inline constexpr std::size_t kJournalPresetLists = 4;
+
+// The choices a run was started with.
+struct JournalHeading {
+  std::array<PresetPick, kJournalPresetLists> presets;
+  std::string folder;  // the output folder, spelled as the journal spells paths
+  int endAction = 0;
+
+  bool operator==(const JournalHeading&) const = default;
+};
+
+// A run as its journal knows it: what it was started with and each row's state. Paths are
+// bytes: the file's own name on POSIX, UTF-8 on Windows.
+struct RunJournal {
+  JournalHeading heading;
+  std::vector<JournalRow> rows;
+
+  bool operator==(const RunJournal&) const = default;
+};
+
+// One change to a run: a row joined it, or a row's state changed.
+struct JournalChange {
+  enum class Kind { AddRow, SetState };
+  Kind kind = Kind::SetState;
+  int row = 0;  // SetState: which row
+  JournalRowState state = JournalRowState::Waiting;
+  // AddRow: the input; SetState: the row's file (JournalRow::file).
+  std::string path;
+
+  static JournalChange AddRow(std::string input);
+  static JournalChange SetState(int row, JournalRowState state, std::string file = {});
+};
+
+// Applies `change`; false, changing nothing, when it names no row of the journal.
+bool Apply(RunJournal& journal, const JournalChange& change);
+
+// The journal's file is the whole run as text, then the changes since, one line each, as
+// they come. Any byte may appear in a path; the text stays one line per record.
+std::string JournalText(const RunJournal& journal);
+std::string ChangeText(const JournalChange& change);
+
+enum class JournalReading {
+  Read,     // `journal` holds the run
+  Damaged,  // not a journal, or cut short before its run was whole
+  Newer,    // written by a later version of the program, which may still read it
+};
+
+struct ParsedJournal {
+  JournalReading reading = JournalReading::Damaged;
+  RunJournal journal;
+};
+
+// Reads a journal's file. Changes are taken up to the first one that is cut short or does
+// not read: what comes after a write that failed halfway is not trusted.
+ParsedJournal ParseJournal(std::string_view bytes);
+
+}  // namespace morvex

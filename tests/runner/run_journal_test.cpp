@@ -1,0 +1,103 @@
+#include "runner/run_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace morvex {
+namespace {
+
+RunJournal ThreeRows() {
+  RunJournal journal;
+  journal.heading.presets = {PresetPick{2, "H.264"}, PresetPick{0, "元のサイズ"},
+                             PresetPick{1, "AAC 128k"}, PresetPick{3, ""}};
+  journal.heading.folder = "/home/u/出力 先";
+  journal.heading.endAction = 2;
+  journal.rows = {
+      {"/v/a clip.avi", JournalRowState::Converted, "/o/a clip.mp4"},
+      {"/v/b\nnew line\xff.avi", JournalRowState::Converting, "/o/.morvex-output-9-2-b.mp4"},
+      {"/v/100%.avi", JournalRowState::Waiting, ""}};
+  return journal;
+}
+
+TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
+  RunJournal journal = ThreeRows();
+  std::string text = JournalText(journal);
+  EXPECT_EQ(ParseJournal(text).journal, journal);
+
+  const JournalChange changes[] = {
+      JournalChange::SetState(1, JournalRowState::Converted, "/o/b.mp4"),
+      JournalChange::AddRow("/v/dropped later.avi"),
+      JournalChange::SetState(3, JournalRowState::Failed),
+      JournalChange::SetState(2, JournalRowState::Aborted),
+  };
+  for (const JournalChange& change : changes) {
+    ASSERT_TRUE(Apply(journal, change));
+    text += ChangeText(change);
+  }
+  const ParsedJournal parsed = ParseJournal(text);
+  EXPECT_EQ(parsed.reading, JournalReading::Read);
+  EXPECT_EQ(parsed.journal, journal);
+  EXPECT_EQ(parsed.journal.rows[3].input, "/v/dropped later.avi");
+  EXPECT_EQ(parsed.journal.rows[3].state, JournalRowState::Failed);
+}
+
+TEST(RunJournal, TrustsNoChangeAfterOneCutShortOrUnsound) {
+  const RunJournal journal = ThreeRows();
+  const std::string whole = JournalText(journal);
+  const std::string good =
+      ChangeText(JournalChange::SetState(2, JournalRowState::Converting, "/o/t"));
+  const std::string later = ChangeText(JournalChange::SetState(0, JournalRowState::Failed));
+  RunJournal expected = journal;
+  Apply(expected, JournalChange::SetState(2, JournalRowState::Converting, "/o/t"));
+
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      // A write that failed halfway leaves a line without its end.
+      {"cut short", whole + good + later.substr(0, later.size() - 1)},
+      // ...and whatever a later write appended runs on from it.
+      {"run together", whole + good + later.substr(0, 6) + later},
+      {"no such row",
+       whole + good + ChangeText(JournalChange::SetState(3, JournalRowState::Failed)) + later},
+      {"unknown state", whole + good + "state 0 done %20\n" + later},
+  };
+  for (const auto& c : cases) {
+    const ParsedJournal parsed = ParseJournal(c.text);
+    EXPECT_EQ(parsed.reading, JournalReading::Read) << c.name;
+    EXPECT_EQ(parsed.journal, expected) << c.name;
+  }
+}
+
+TEST(RunJournal, RefusesWhatIsNoWholeJournal) {
+  const std::string whole = JournalText(ThreeRows());
+  const std::string cases[] = {
+      "",
+      std::string("\0\x01\x02\xff\n\n", 6),
+      whole.substr(0, whole.size() / 2),
+      whole.substr(0, whole.size() - 1),  // the list's end cut short
+      whole.substr(0, whole.rfind("listed")),
+      "morvex-journal one\n" + whole.substr(whole.find('\n') + 1),
+      "morvex-journal 0\n" + whole.substr(whole.find('\n') + 1),
+      whole.substr(0, whole.find("folder")) + "colour blue\n" + whole.substr(whole.find("folder")),
+      whole.substr(0, whole.find("row")) + "row waiting\n" + whole.substr(whole.find("row")),
+  };
+  for (const std::string& text : cases)
+    EXPECT_EQ(ParseJournal(text).reading, JournalReading::Damaged) << text;
+}
+
+TEST(RunJournal, LeavesAJournalOfALaterVersionForThatVersion) {
+  EXPECT_EQ(ParseJournal("morvex-journal 2\nwhatever it holds\n").reading, JournalReading::Newer);
+}
+
+TEST(RunJournal, ChangesNamingNoRowChangeNothing) {
+  RunJournal journal = ThreeRows();
+  const RunJournal before = journal;
+  EXPECT_FALSE(Apply(journal, JournalChange::SetState(3, JournalRowState::Failed)));
+  EXPECT_FALSE(Apply(journal, JournalChange::SetState(-1, JournalRowState::Failed)));
+  EXPECT_EQ(journal, before);
+}
+
+}  // namespace
+}  // namespace morvex
