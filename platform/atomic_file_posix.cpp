@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/atomic_file_paths.h"
+#include "platform/descriptor_write.h"
 
 namespace morvex {
 
@@ -25,18 +25,6 @@ mode_t CurrentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
   return mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 mode_t ModeFor(const std::string& target, FileMode mode) {
@@ -96,7 +84,7 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
   if (!temp_ || temp_->failed || temp_->committed) return false;
-  if (!WriteAll(temp_->fd, bytes)) temp_->failed = true;
+  if (!WriteAllBytes(temp_->fd, bytes)) temp_->failed = true;
   return !temp_->failed;
 }
 

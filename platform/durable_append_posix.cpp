@@ -2,8 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/descriptor_write.h"
 #include "platform/durable_append.h"
 
 namespace morvex {
@@ -17,15 +16,7 @@ bool AppendAndSync(int fd, std::string_view bytes) {
   // merely turn a write into EAGAIN.
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return fdatasync(fd) == 0;
+  return WriteAllBytes(fd, bytes) && fdatasync(fd) == 0;
 }
 
 }  // namespace

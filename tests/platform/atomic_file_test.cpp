@@ -6,10 +6,11 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/file_size_limit.h"
 #endif
 
 #include <csignal>
@@ -114,15 +115,12 @@ TEST_F(AtomicFileTest, AWriteCutShortKeepsTheOldFile) {
   // A file-size limit makes the write fail half way, as a full disk would.
   const fs::path target = folder_ / "morvex.ini";
   ASSERT_TRUE(WriteFileAtomically(target, "old"));
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteFileAtomically(target, std::string(4096, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written = true;
+  {
+    const FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Set());
+    written = WriteFileAtomically(target, std::string(4096, 'n'));
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(Read(target), "old");
   EXPECT_EQ(EntryCount(), 1u);

@@ -6,18 +6,19 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "tests/support/file_bytes.h"
+#ifndef _WIN32
+#include "tests/support/file_size_limit.h"
+#endif
 #include "tests/support/scratch_folder.h"
 #include "tests/support/symbolic_link.h"
 
@@ -148,16 +149,13 @@ TEST_F(AppendDurablyTest, RefusesANamedPipeWithOrWithoutAReader) {
 // was there before stays in front of whatever part got written.
 TEST_F(AppendDurablyTest, AWriteCutShortFailsAndKeepsEarlierBytes) {
   WriteFileBytes(journal_, "head\n");
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string rows(64, 'r');
-  const bool appended = AppendDurably(journal_, rows);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool appended = true;
+  {
+    const FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.Set());
+    appended = AppendDurably(journal_, rows);
+  }
   EXPECT_FALSE(appended);
   const std::string now = ReadFileBytes(journal_);
   EXPECT_EQ(now, ("head\n" + rows).substr(0, now.size()));
