@@ -1,6 +1,7 @@
 // The main window converting real clips with a real ffmpeg (the system's; on Windows a
 // Windows ffmpeg.exe): every shipped preset, an abort in the middle of a long file, a broken
-// file among good ones, and an output that would land on its input.
+// file among good ones, an output that would land on its input, and the rest of a run that
+// was interrupted.
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -30,7 +32,9 @@
 #include "media_tools.h"
 #include "program_folder.h"
 #include "recording_dialogs.h"
+#include "platform/journal_spelling.h"
 #include "runner/gradient_progress_bar.h"
+#include "runner/journal_folder.h"
 #include "runner/process_runner.h"
 #include "runner/run_outcome.h"
 
@@ -41,6 +45,19 @@ namespace {
 const QString kShippedPresets = QString::fromUtf8(MORVEX_E2E_PRESETS);
 
 const QRegularExpression kClockText(QStringLiteral("^\\d\\d+:\\d\\d:\\d\\d$"));
+
+// A path the toolkit names, as the file system's path.
+std::filesystem::path FileSystemPath(const QString& path) {
+#ifdef _WIN32
+  return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+std::string Spelled(const QString& path) {
+  return JournalSpelling(FileSystemPath(path));
+}
 
 // Far beyond what one run of these tests takes: reaching it means the run never ended.
 constexpr int kRunLimitMs = 90000;
@@ -411,6 +428,68 @@ private slots:
     QCOMPARE(dialogs_.messages.constFirst().title, QStringLiteral("情報"));
     QCOMPARE(dialogs_.messages.constFirst().icon, MessageIcon::Warning);
     VerifyProgressLineIdle(*form);
+  }
+
+  // morvex was killed while it converted the second of three files: the next start offers
+  // the other two, with the run's choices, and converts them under their own names beside
+  // the first, leaving nothing half-written behind.
+  void anInterruptedRunConvertsWhatWasLeft() {
+    const QStringList clips = {Work(QStringLiteral("one clip.avi")),
+                               Work(QStringLiteral("two.avi")), Work(QStringLiteral("three.avi"))};
+    for (const QString& clip : clips) QVERIFY(MakeClip(clip, 1));
+    const QString output = Work(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+    const QString first = QDir(output).filePath(QStringLiteral("one clip.mkv"));
+    const QString halfWritten =
+        QDir(output).filePath(QStringLiteral(".morvex-output-77-2-two.mkv"));
+    for (const QString& made : {first, halfWritten}) {
+      QFile file(made);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write("bytes") == 5);
+    }
+
+    RunJournal journal;
+    journal.heading.presets = {PresetPick{-1, "H.264 高速 (libx264 veryfast)"},
+                               PresetPick{-1, "640x360 500kbps"}, PresetPick{-1, "AAC 128kbps"},
+                               PresetPick{-1, "Matroska (.mkv)"}};
+    journal.heading.folder = Spelled(output);
+    journal.rows = {{Spelled(clips[0]), JournalRowState::Converted, Spelled(first)},
+                    {Spelled(clips[1]), JournalRowState::Converting, Spelled(halfWritten)},
+                    {Spelled(clips[2]), JournalRowState::Waiting, ""}};
+    const std::filesystem::path journals = FileSystemPath(Work(QStringLiteral("journal")));
+    {
+      std::unique_ptr<OwnedJournal> killed = OwnedJournal::Begin(journals, "run-77", journal);
+      QVERIFY(killed);
+      killed->Flush();
+    }
+
+    MainWindowEnvironment environment = TestEnvironment(program_folder_.path(), dialogs_);
+    environment.journalFolder = journals;
+    auto form = MakeTestWindow(environment);
+    form->OfferInterruptedRun();
+    QCOMPARE(dialogs_.questions.size(), 1);
+    dialogs_.Answer(true);
+    QCOMPARE(GridColumn(*form, 0),
+             (QStringList{QDir::toNativeSeparators(clips[1]), QDir::toNativeSeparators(clips[2])}));
+    QCOMPARE(form->ComboBox5->currentText(), QStringLiteral("Matroska (.mkv)"));
+    QVERIFY(!QFileInfo::exists(halfWritten));
+    QVERIFY2(RunToTheEnd(*form), "the run did not end");
+
+    QCOMPARE(dialogs_.messages.constFirst().text, QStringLiteral("処理が終了しました"));
+    for (const QString& name : {QStringLiteral("two.mkv"), QStringLiteral("three.mkv")}) {
+      const Probe made = ProbeFile(QDir(output).filePath(name));
+      QVERIFY2(made.readable && made.video == QStringLiteral("h264") && made.width == 640,
+               qPrintable(name + QStringLiteral(": ") + Describe(made)));
+    }
+    QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("one clip.mkv"), QStringLiteral("three.mkv"),
+                          QStringLiteral("two.mkv")}));
+    QFile untouched(first);
+    QVERIFY(untouched.open(QIODevice::ReadOnly));
+    QCOMPARE(untouched.readAll(), QByteArray("bytes"));
+    // This run's own journal went with its end.
+    form.reset();
+    QCOMPARE(QDir(Work(QStringLiteral("journal"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
   }
 
   void outputOntoTheInputLeavesTheInputWhole() {
