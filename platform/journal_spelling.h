@@ -12,6 +12,9 @@ namespace morvex {
 // names are UTF-16, so that a journal read under another code page names the same files.
 std::string JournalSpelling(const std::filesystem::path& path);
 std::filesystem::path FromJournalSpelling(std::string_view spelled);
+// The same of a code-page path, as NativePath takes it: without building a path, which a
+// run of many rows would feel.
+std::string JournalSpellingOf(std::string_view codePagePath, const CodePage& cp);
 
 // A path as the code-page bytes the file list holds: on POSIX its own bytes; on Windows
 // through the code page, by its short name where the code page lacks one of its characters.

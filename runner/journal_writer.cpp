@@ -1,6 +1,5 @@
 #include "runner/journal_writer.h"
 
-#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -11,13 +10,13 @@ namespace morvex {
 
 namespace {
 
-// Below this, a few appended lines are cheaper than a replacement whatever the run's size.
-constexpr std::size_t kLeastRewrite = 64 * 1024;
-
 class SystemDisk final : public JournalDisk {
 public:
-  bool Replace(const std::filesystem::path& file, std::string_view bytes) override {
-    return WriteFileAtomically(file, bytes);
+  bool Replace(const std::filesystem::path& file, const RunJournal& journal) override {
+    AtomicFileWriter writer(file, FileMode::Normal);
+    return WriteJournalText(journal,
+                            [&writer](std::string_view piece) { return writer.Write(piece); }) &&
+           writer.Commit();
   }
   bool Append(const std::filesystem::path& file, std::string_view bytes) override {
     return AppendDurably(file, bytes);
@@ -40,7 +39,7 @@ JournalWriter::JournalWriter(std::filesystem::path file, RunJournal start, Journ
     : file_(std::move(file)),
       disk_(disk),
       removed_(std::move(removed)),
-      journal_(std::move(start)) {
+      start_(std::move(start)) {
   // The run as it starts is written by the thread too: the first write is a replacement.
   given_ = 1;
   thread_ = std::thread([this] { Work(); });
@@ -110,28 +109,21 @@ void JournalWriter::Work() {
 }
 
 void JournalWriter::Write(std::deque<JournalChange> changes) {
-  std::string appended;
-  for (const JournalChange& change : changes) {
-    if (Apply(journal_, change)) appended += ChangeText(change);
+  for (const JournalChange& change : changes) unwritten_ += ChangeText(change);
+  if (start_) {
+    if (!disk_.Replace(file_, *start_)) return;
+    start_.reset();
+    cut_short_ = false;
   }
-  if (!replace_next_ && appended.empty()) return;
-  if (!replace_next_ &&
-      appended_bytes_ + appended.size() <= std::max(whole_bytes_, kLeastRewrite)) {
-    // A failed append may leave a line cut short, after which nothing appended is read:
-    // the next write replaces the file.
-    if (disk_.Append(file_, appended)) {
-      appended_bytes_ += appended.size();
-    } else {
-      replace_next_ = true;
-    }
+  if (unwritten_.empty()) return;
+  if (cut_short_) unwritten_.insert(unwritten_.begin(), '\n');
+  cut_short_ = !disk_.Append(file_, unwritten_);
+  if (cut_short_) {
+    if (unwritten_.front() == '\n') unwritten_.erase(unwritten_.begin());
     return;
   }
-  const std::string whole = JournalText(journal_);
-  replace_next_ = !disk_.Replace(file_, whole);
-  if (!replace_next_) {
-    whole_bytes_ = whole.size();
-    appended_bytes_ = 0;
-  }
+  unwritten_.clear();
+  unwritten_.shrink_to_fit();
 }
 
 }  // namespace morvex

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -18,8 +20,9 @@ namespace morvex {
 class JournalDisk {
 public:
   virtual ~JournalDisk() = default;
-  // Replaces `file` whole, so that a failure leaves it as it was.
-  virtual bool Replace(const std::filesystem::path& file, std::string_view bytes) = 0;
+  // Replaces `file` with the text of `journal`, whole, so that a failure leaves it as it
+  // was.
+  virtual bool Replace(const std::filesystem::path& file, const RunJournal& journal) = 0;
   // Appends to `file` and waits until the bytes are on disk; a failure may leave part of
   // them.
   virtual bool Append(const std::filesystem::path& file, std::string_view bytes) = 0;
@@ -30,10 +33,10 @@ public:
 JournalDisk& SystemJournalDisk();
 
 // Keeps a run's journal file up to date on a thread of its own, so that the window never
-// waits for the disk: a sync may take long while a converter writes a large file. Each
-// change is appended and synced; the file is replaced whole at the start, when the
-// appended changes have grown larger than the run itself, and after a failed write (a full
-// disk), until a replacement succeeds: the last good state on disk stays readable.
+// waits for the disk: a sync may take long while a converter writes a large file. The run
+// as it starts is written whole, in pieces, and let go of; each change is then appended and
+// synced. A write that fails (a full disk) leaves the last good state readable and is made
+// again with the next change, after a line end that closes whatever part of it got written.
 class JournalWriter {
 public:
   // `removed` (may be empty) is called on the writer's thread once Finish has removed the
@@ -58,11 +61,10 @@ private:
   const std::filesystem::path file_;
   JournalDisk& disk_;
   std::function<void()> removed_;
-  // The thread's own.
-  RunJournal journal_;
-  std::size_t whole_bytes_ = 0;
-  std::size_t appended_bytes_ = 0;
-  bool replace_next_ = true;
+  // The thread's own: the run until it is written, and the changes not yet written.
+  std::optional<RunJournal> start_;
+  std::string unwritten_;
+  bool cut_short_ = false;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -77,6 +77,7 @@ bool RunController::Start(BatchChoices choices, JournalHeading heading) {
     start.heading = std::move(heading);
     start.heading.folder = Spelled(choices.folder_text);
     journaled_rows_ = rows_.RowCount();
+    start.rows.reserve(static_cast<std::size_t>(journaled_rows_));
     for (int row = 0; row < journaled_rows_; ++row)
       start.rows.push_back({Spelled(rows_.InputPath(row)), JournalRowState::Waiting, {}});
     journal_ = OwnedJournal::Begin(journal_folder_,
@@ -300,7 +301,8 @@ void RunController::RowDeleted(int row) {
 void RunController::RowsAdded() {
   if (!journal_ || !batch_->UnderWay()) return;
   for (; journaled_rows_ < rows_.RowCount(); ++journaled_rows_)
-    journal_->Change(JournalChange::AddRow(Spelled(rows_.InputPath(journaled_rows_))));
+    journal_->Change(
+        JournalChange::AddRow(journaled_rows_, Spelled(rows_.InputPath(journaled_rows_))));
 }
 
 void RunController::FlushJournal() {
@@ -308,7 +310,7 @@ void RunController::FlushJournal() {
 }
 
 std::string RunController::Spelled(std::string_view path) const {
-  return JournalSpelling(NativePath(path, code_page_));
+  return JournalSpellingOf(path, code_page_);
 }
 
 void RunController::RecordRow(int row, JournalRowState state, std::string_view file) {

@@ -13,6 +13,9 @@ namespace {
 constexpr std::string_view kFirstLine = "morvex-journal";
 constexpr int kVersion = 1;
 constexpr std::string_view kListed = "listed";
+// Ends every change line: a line cut short lacks it.
+constexpr std::string_view kWhole = ".";
+constexpr std::size_t kPiece = 32 * 1024;
 
 constexpr std::array<std::pair<JournalRowState, std::string_view>, 5> kStateWords{{
     {JournalRowState::Waiting, "waiting"},
@@ -104,11 +107,14 @@ bool ParseHeadingLine(const std::vector<std::string_view>& fields, JournalHeadin
   return false;
 }
 
-std::optional<JournalChange> ParseChange(const std::vector<std::string_view>& fields) {
-  if (fields[0] == "add" && fields.size() == 2) {
-    std::optional<std::string> input = UnescapedField(fields[1]);
-    if (!input) return std::nullopt;
-    return JournalChange::AddRow(std::move(*input));
+std::optional<JournalChange> ParseChange(std::vector<std::string_view> fields) {
+  if (fields.back() != kWhole) return std::nullopt;
+  fields.pop_back();
+  if (fields[0] == "add" && fields.size() == 3) {
+    const std::optional<int> row = Count(fields[1]);
+    std::optional<std::string> input = UnescapedField(fields[2]);
+    if (!row || !input) return std::nullopt;
+    return JournalChange::AddRow(*row, std::move(*input));
   }
   if (fields[0] == "state" && fields.size() == 4) {
     const std::optional<int> row = Count(fields[1]);
@@ -122,9 +128,10 @@ std::optional<JournalChange> ParseChange(const std::vector<std::string_view>& fi
 
 }  // namespace
 
-JournalChange JournalChange::AddRow(std::string input) {
+JournalChange JournalChange::AddRow(int row, std::string input) {
   JournalChange change;
   change.kind = Kind::AddRow;
+  change.row = row;
   change.path = std::move(input);
   return change;
 }
@@ -140,6 +147,9 @@ JournalChange JournalChange::SetState(int row, JournalRowState state, std::strin
 
 bool Apply(RunJournal& journal, const JournalChange& change) {
   if (change.kind == JournalChange::Kind::AddRow) {
+    const auto row = static_cast<std::size_t>(change.row);
+    if (change.row >= 0 && row < journal.rows.size()) return journal.rows[row].input == change.path;
+    if (row != journal.rows.size()) return false;
     journal.rows.push_back(JournalRow{change.path, JournalRowState::Waiting, {}});
     return true;
   }
@@ -151,6 +161,16 @@ bool Apply(RunJournal& journal, const JournalChange& change) {
 }
 
 std::string JournalText(const RunJournal& journal) {
+  std::string text;
+  WriteJournalText(journal, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  return text;
+}
+
+bool WriteJournalText(const RunJournal& journal,
+                      const std::function<bool(std::string_view piece)>& sink) {
   std::string text = Line({kFirstLine, std::to_string(kVersion)});
   for (std::size_t list = 0; list < kJournalPresetLists; ++list) {
     const PresetPick& pick = journal.heading.presets[list];
@@ -159,16 +179,21 @@ std::string JournalText(const RunJournal& journal) {
   }
   text += Line({"folder", EscapedField(journal.heading.folder)});
   text += Line({"end-action", std::to_string(journal.heading.endAction)});
-  for (const JournalRow& row : journal.rows)
+  for (const JournalRow& row : journal.rows) {
     text += Line({"row", WordOf(row.state), EscapedField(row.input), EscapedField(row.file)});
+    if (text.size() < kPiece) continue;
+    if (!sink(text)) return false;
+    text.clear();
+  }
   text += Line({kListed});
-  return text;
+  return sink(text);
 }
 
 std::string ChangeText(const JournalChange& change) {
-  if (change.kind == JournalChange::Kind::AddRow) return Line({"add", EscapedField(change.path)});
-  return Line(
-      {"state", std::to_string(change.row), WordOf(change.state), EscapedField(change.path)});
+  if (change.kind == JournalChange::Kind::AddRow)
+    return Line({"add", std::to_string(change.row), EscapedField(change.path), kWhole});
+  return Line({"state", std::to_string(change.row), WordOf(change.state), EscapedField(change.path),
+               kWhole});
 }
 
 ParsedJournal ParseJournal(std::string_view bytes) {
@@ -200,10 +225,10 @@ ParsedJournal ParseJournal(std::string_view bytes) {
     }
   }
   if (next == lines.size()) return parsed;
-  // The changes since, each complete and sound, up to the first that is not.
+  // The changes since, each whole and sound.
   for (++next; next < lines.size(); ++next) {
     const std::optional<JournalChange> change = ParseChange(Fields(lines[next]));
-    if (!change || !Apply(journal, *change)) break;
+    if (change) Apply(journal, *change);
   }
   parsed.reading = JournalReading::Read;
   parsed.journal = std::move(journal);

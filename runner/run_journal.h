@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,25 +52,32 @@ struct RunJournal {
   bool operator==(const RunJournal&) const = default;
 };
 
-// One change to a run: a row joined it, or a row's state changed.
+// One change to a run: a row joined it, or a row's state changed. Applying a change twice
+// does what applying it once does, so a change whose write may have failed can be written
+// again.
 struct JournalChange {
   enum class Kind { AddRow, SetState };
   Kind kind = Kind::SetState;
-  int row = 0;  // SetState: which row
+  int row = 0;  // which row; AddRow: the one it makes
   JournalRowState state = JournalRowState::Waiting;
   // AddRow: the input; SetState: the row's file (JournalRow::file).
   std::string path;
 
-  static JournalChange AddRow(std::string input);
+  static JournalChange AddRow(int row, std::string input);
   static JournalChange SetState(int row, JournalRowState state, std::string file = {});
 };
 
-// Applies `change`; false, changing nothing, when it names no row of the journal.
+// Applies `change`; false, changing nothing, when it names no row of the journal (or, adding
+// one, neither the next row nor the same row again).
 bool Apply(RunJournal& journal, const JournalChange& change);
 
 // The journal's file is the whole run as text, then the changes since, one line each, as
 // they come. Any byte may appear in a path; the text stays one line per record.
 std::string JournalText(const RunJournal& journal);
+// The same text given to `sink` in pieces of a few tens of kilobytes, so that a long run's
+// journal is written without being held whole; stops at the first piece `sink` refuses.
+bool WriteJournalText(const RunJournal& journal,
+                      const std::function<bool(std::string_view piece)>& sink);
 std::string ChangeText(const JournalChange& change);
 
 enum class JournalReading {
@@ -83,8 +91,9 @@ struct ParsedJournal {
   RunJournal journal;
 };
 
-// Reads a journal's file. Changes are taken up to the first one that is cut short or does
-// not read: what comes after a write that failed halfway is not trusted.
+// Reads a journal's file. A line that a failed write cut short, and whatever else does not
+// read as a change, is passed over: each change line ends in a mark of its own, and the
+// writer writes again what may have failed.
 ParsedJournal ParseJournal(std::string_view bytes);
 
 }  // namespace morvex

@@ -13,11 +13,11 @@ namespace {
 // of its bytes, a failed replacement leaves the file as it was.
 class MemoryDisk : public JournalDisk {
 public:
-  bool Replace(const std::filesystem::path& file, std::string_view bytes) override {
+  bool Replace(const std::filesystem::path& file, const RunJournal& journal) override {
     const std::lock_guard lock(mutex_);
     ++replacements;
     if (full) return false;
-    files[file.string()] = std::string(bytes);
+    files[file.string()] = JournalText(journal);
     return true;
   }
   bool Append(const std::filesystem::path& file, std::string_view bytes) override {
@@ -68,7 +68,7 @@ TEST(JournalWriter, KeepsTheFileAsTheRunStandsAndRemovesItAtTheEnd) {
   const JournalChange changes[] = {
       JournalChange::SetState(0, JournalRowState::Converting, "/out/.morvex-output-1-1-0.mp4"),
       JournalChange::SetState(0, JournalRowState::Converted, "/out/0.mp4"),
-      JournalChange::AddRow("/in/late.avi"),
+      JournalChange::AddRow(3, "/in/late.avi"),
       JournalChange::SetState(1, JournalRowState::Failed),
   };
   for (const JournalChange& change : changes) {
@@ -77,7 +77,6 @@ TEST(JournalWriter, KeepsTheFileAsTheRunStandsAndRemovesItAtTheEnd) {
     writer.Flush();
     EXPECT_EQ(ParseJournal(disk.Text("j")).journal, expected);
   }
-  // Changes of a small run are appended, not rewritten.
   EXPECT_EQ(disk.replacements, 1);
   writer.Finish();
   writer.Change(JournalChange::SetState(2, JournalRowState::Failed));
@@ -108,31 +107,52 @@ TEST(JournalWriter, AFullDiskLeavesTheLastGoodStateAndTheFirstWriteWithRoomMends
   }
 
   disk.full = false;
-  const JournalChange later = JournalChange::AddRow("/in/late.avi");
+  const JournalChange later = JournalChange::AddRow(2, "/in/late.avi");
   writer.Change(later);
   Apply(expected, later);
   writer.Flush();
   EXPECT_EQ(ParseJournal(disk.Text("j")).journal, expected);
 }
 
-TEST(JournalWriter, ALongRunIsRewrittenNowAndThenNotAtEveryChange) {
+TEST(JournalWriter, ARunStartedOnAFullDiskIsWrittenOnceThereIsRoom) {
+  MemoryDisk disk;
+  disk.full = true;
+  RunJournal expected = Rows(2);
+  JournalWriter writer("j", expected, disk);
+  const JournalChange first = JournalChange::SetState(0, JournalRowState::Converting, "/out/t");
+  writer.Change(first);
+  Apply(expected, first);
+  writer.Flush();
+  EXPECT_EQ(disk.files.count("j"), 0u);
+
+  disk.full = false;
+  const JournalChange second = JournalChange::SetState(0, JournalRowState::Converted, "/out/0.mp4");
+  writer.Change(second);
+  Apply(expected, second);
+  writer.Flush();
+  EXPECT_EQ(ParseJournal(disk.Text("j")).journal, expected);
+}
+
+TEST(JournalWriter, ALongRunIsWrittenWholeOnceAndItsChangesAppended) {
   MemoryDisk disk;
   constexpr int kRows = 2000;
   RunJournal expected = Rows(kRows);
   {
     JournalWriter writer("j", expected, disk);
     for (int row = 0; row < kRows; ++row) {
-      const JournalChange change = JournalChange::SetState(row, JournalRowState::Converted,
-                                                           "/out/" + std::to_string(row) + ".mp4");
-      writer.Change(change);
-      Apply(expected, change);
-      writer.Flush();
+      const std::string name = "/out/" + std::to_string(row);
+      for (const JournalChange& change :
+           {JournalChange::SetState(row, JournalRowState::Converting, name + ".tmp"),
+            JournalChange::SetState(row, JournalRowState::Converted, name + ".mp4")}) {
+        writer.Change(change);
+        Apply(expected, change);
+        writer.Flush();
+      }
     }
     // Destroyed unfinished, as when the program is killed: the journal stays, whole.
   }
   EXPECT_EQ(ParseJournal(disk.Text("j")).journal, expected);
-  EXPECT_GE(disk.replacements, 2);
-  EXPECT_LT(disk.replacements, 20);
+  EXPECT_EQ(disk.replacements, 1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
 
   const JournalChange changes[] = {
       JournalChange::SetState(1, JournalRowState::Converted, "/o/b.mp4"),
-      JournalChange::AddRow("/v/dropped later.avi"),
+      JournalChange::AddRow(3, "/v/dropped later.avi"),
       JournalChange::SetState(3, JournalRowState::Failed),
       JournalChange::SetState(2, JournalRowState::Aborted),
   };
@@ -42,31 +42,38 @@ TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
   EXPECT_EQ(parsed.journal.rows[3].state, JournalRowState::Failed);
 }
 
-TEST(RunJournal, TrustsNoChangeAfterOneCutShortOrUnsound) {
+// A write that failed halfway leaves a line without its end mark, and the writer writes the
+// change again after a line end: the part is passed over, and a change read twice counts
+// once.
+TEST(RunJournal, PassesOverWhatAFailedWriteLeftAndCountsAChangeOnce) {
   const RunJournal journal = ThreeRows();
   const std::string whole = JournalText(journal);
-  const std::string good =
-      ChangeText(JournalChange::SetState(2, JournalRowState::Converting, "/o/t"));
-  const std::string later = ChangeText(JournalChange::SetState(0, JournalRowState::Failed));
+  const JournalChange converting = JournalChange::SetState(2, JournalRowState::Converting, "/o/t");
+  const JournalChange added = JournalChange::AddRow(3, "/v/late.avi");
+  const JournalChange failed = JournalChange::SetState(3, JournalRowState::Failed);
   RunJournal expected = journal;
-  Apply(expected, JournalChange::SetState(2, JournalRowState::Converting, "/o/t"));
+  for (const JournalChange& change : {converting, added, failed}) Apply(expected, change);
+  const std::string a = ChangeText(converting);
+  const std::string b = ChangeText(added);
+  const std::string c = ChangeText(failed);
+  const auto cut = [](const std::string& line, std::size_t keep) { return line.substr(0, keep); };
 
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
-      // A write that failed halfway leaves a line without its end.
-      {"cut short", whole + good + later.substr(0, later.size() - 1)},
-      // ...and whatever a later write appended runs on from it.
-      {"run together", whole + good + later.substr(0, 6) + later},
-      {"no such row",
-       whole + good + ChangeText(JournalChange::SetState(3, JournalRowState::Failed)) + later},
-      {"unknown state", whole + good + "state 0 done %20\n" + later},
+      {"as written", whole + a + b + c},
+      {"cut in its path", whole + a + cut(b, b.size() - 4) + "\n" + b + c},
+      {"cut before its mark", whole + a + cut(b, b.size() - 3) + "\n" + b + c},
+      {"cut before its line end", whole + a + cut(b, b.size() - 1) + "\n" + b + c},
+      {"written twice", whole + a + b + b + c + c},
+      {"the last cut short", whole + a + b + c + cut(c, 5)},
+      {"a stranger's line", whole + a + "state 0 done %20 .\n" + b + "add 9 /x .\n" + c},
   };
-  for (const auto& c : cases) {
-    const ParsedJournal parsed = ParseJournal(c.text);
-    EXPECT_EQ(parsed.reading, JournalReading::Read) << c.name;
-    EXPECT_EQ(parsed.journal, expected) << c.name;
+  for (const auto& test : cases) {
+    const ParsedJournal parsed = ParseJournal(test.text);
+    EXPECT_EQ(parsed.reading, JournalReading::Read) << test.name;
+    EXPECT_EQ(parsed.journal, expected) << test.name;
   }
 }
 
@@ -91,11 +98,13 @@ TEST(RunJournal, LeavesAJournalOfALaterVersionForThatVersion) {
   EXPECT_EQ(ParseJournal("morvex-journal 2\nwhatever it holds\n").reading, JournalReading::Newer);
 }
 
-TEST(RunJournal, ChangesNamingNoRowChangeNothing) {
+TEST(RunJournal, ChangesNamingNoRowOrAnotherRowChangeNothing) {
   RunJournal journal = ThreeRows();
   const RunJournal before = journal;
   EXPECT_FALSE(Apply(journal, JournalChange::SetState(3, JournalRowState::Failed)));
   EXPECT_FALSE(Apply(journal, JournalChange::SetState(-1, JournalRowState::Failed)));
+  EXPECT_FALSE(Apply(journal, JournalChange::AddRow(4, "/v/skips a row.avi")));
+  EXPECT_FALSE(Apply(journal, JournalChange::AddRow(1, "/v/another at row 1.avi")));
   EXPECT_EQ(journal, before);
 }
 
