@@ -194,20 +194,10 @@ void RunController::ConverterEnded() {
     shown = RowVerdict::Failed;
   }
   if (verdict != RowVerdict::Converted) RemoveTemporaryOutput();
-  switch (shown) {
-    case RowVerdict::Converted:
-      RecordRow(row, JournalRowState::Converted, final_output_);
-      break;
-    case RowVerdict::Failed:
-      RecordRow(row, JournalRowState::Failed);
-      break;
-    case RowVerdict::Aborted:
-      RecordRow(row, JournalRowState::Aborted);
-      break;
-  }
   QString reason;
   switch (shown) {
     case RowVerdict::Failed:
+      RecordRow(row, JournalRowState::Failed);
       reason = FailureReason();
       EndRowLog(QStringLiteral("失敗: ") + reason);
       if (batch_->Mode() == BatchMode::Unattended) {
@@ -219,9 +209,11 @@ void RunController::ConverterEnded() {
       }
       break;
     case RowVerdict::Aborted:
+      RecordRow(row, JournalRowState::Aborted);
       EndRowLog(QStringLiteral("中断しました"));
       break;
     case RowVerdict::Converted:
+      RecordRow(row, JournalRowState::Converted, final_output_);
       EndRowLog(QStringLiteral("変換しました"));
       break;
   }
@@ -303,10 +295,6 @@ void RunController::RowsAdded() {
   for (; journaled_rows_ < rows_.RowCount(); ++journaled_rows_)
     journal_->Change(
         JournalChange::AddRow(journaled_rows_, Spelled(rows_.InputPath(journaled_rows_))));
-}
-
-void RunController::FlushJournal() {
-  if (journal_) journal_->Flush();
 }
 
 std::string RunController::Spelled(std::string_view path) const {

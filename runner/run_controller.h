@@ -90,8 +90,6 @@ public:
   void RowDeleted(int row);
   // Rows were added to the list: a run under way records them at once.
   void RowsAdded();
-  // Waits until the run's journal is on disk as it stands now.
-  void FlushJournal();
   // The log folder as the completion message names it (UTF-8): empty when this run logged
   // nothing.
   std::string LogFolderForMessage() const;
