@@ -41,10 +41,22 @@ QString PrepareProcess(QProcess& process, const std::string& commandLine, const 
 // our copy of its pipe's far end is let go.
 void HoldProcessTree(QProcess& process);
 
-// Ends `process` and everything it started, at once. Does nothing when nothing runs. On
-// POSIX a prepared process must end through this, not QProcess::kill, before it is
-// destroyed while running: killing the watchdog would leave it no time to end the tree.
+// Ends `process` and everything it started, at once, paused or not: nothing of it is left
+// stopped. Does nothing when nothing runs. On POSIX a prepared process must end through
+// this, not QProcess::kill, before it is destroyed while running: killing the watchdog
+// would leave it no time to end the tree.
 void KillProcessTree(QProcess& process);
+
+// Stops `process` and everything it started, until ResumeProcessTree: on POSIX the
+// converter's process group gets SIGSTOP (the watchdog, outside the group, keeps watching);
+// on Windows every thread of every process in the process's job is suspended, and what
+// was suspended is noted. Does nothing and returns false when nothing runs.
+bool PauseProcessTree(QProcess& process);
+
+// Lets a paused tree go on: SIGCONT to the group on POSIX; on Windows every thread that
+// PauseProcessTree suspended is resumed once, and no other. Returns false when nothing runs
+// (on Windows also when nothing was suspended).
+bool ResumeProcessTree(QProcess& process);
 
 // Why `process`, prepared above, failed to start: the system's text for the reason.
 QString StartFailureText(const QProcess& process);

@@ -108,10 +108,24 @@ void KillProcessTree(QProcess& process) {
   // left the group and ends itself as the converter did. The watchdog itself must not be
   // killed here: what left the group would be left without it.
   ::kill(-pid, SIGKILL);
+  // A paused group: whatever of it should survive the signal must not stay stopped.
+  ::kill(-pid, SIGCONT);
   if (WatchdogHolder* holder = HolderOf(process))
     holder->Watchdog().Release();
   else
     process.kill();
+}
+
+bool PauseProcessTree(QProcess& process) {
+  // The group alone: the watchdog, outside of it, goes on watching and ends the tree as
+  // usual should we die or abort meanwhile.
+  const auto pid = static_cast<pid_t>(process.processId());
+  return pid > 0 && ::kill(-pid, SIGSTOP) == 0;
+}
+
+bool ResumeProcessTree(QProcess& process) {
+  const auto pid = static_cast<pid_t>(process.processId());
+  return pid > 0 && ::kill(-pid, SIGCONT) == 0;
 }
 
 }  // namespace morvex

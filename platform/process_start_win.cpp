@@ -1,10 +1,14 @@
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,93 @@ private:
   STARTUPINFOEXW info_{};
   HANDLE job_ = nullptr;
 };
+
+// The threads PauseProcessTree suspended, so that ResumeProcessTree resumes exactly these:
+// a thread started since then was never suspended. Each is held open, so that its id names
+// no other thread meanwhile. Kept with the process, and let go with it.
+class SuspendedThreads : public QObject {
+public:
+  explicit SuspendedThreads(QObject* process) : QObject(process) {}
+  ~SuspendedThreads() override { ResumeAll(); }
+  SuspendedThreads(const SuspendedThreads&) = delete;
+  SuspendedThreads& operator=(const SuspendedThreads&) = delete;
+
+  bool Holds(DWORD id) const { return threads_.contains(id); }
+  bool Empty() const { return threads_.empty(); }
+  void Add(DWORD id, HANDLE thread) { threads_.emplace(id, thread); }
+
+  // Resumes each once and lets it go; false when none was held.
+  bool ResumeAll() {
+    const bool any = !threads_.empty();
+    for (const auto& [id, thread] : threads_) {
+      ResumeThread(thread);
+      CloseHandle(thread);
+    }
+    threads_.clear();
+    return any;
+  }
+
+private:
+  std::map<DWORD, HANDLE> threads_;
+};
+
+SuspendedThreads* SuspendedOf(const QProcess& process) {
+  for (QObject* child : process.children())
+    if (auto* suspended = dynamic_cast<SuspendedThreads*>(child)) return suspended;
+  return nullptr;
+}
+
+// The ids of the processes in `job`; empty when the system cannot tell.
+std::vector<DWORD> ProcessesIn(HANDLE job) {
+  constexpr std::size_t kHeader = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
+  std::size_t room = 64;
+  // A few tries: more processes may join between asking for the count and for the list.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // ULONG_PTRs, for the list's alignment.
+    std::vector<ULONG_PTR> storage(kHeader / sizeof(ULONG_PTR) + room + 1);
+    auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(storage.data());
+    const auto size = static_cast<DWORD>(storage.size() * sizeof(ULONG_PTR));
+    if (QueryInformationJobObject(job, JobObjectBasicProcessIdList, list, size, nullptr) != FALSE) {
+      std::vector<DWORD> ids;
+      for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+        ids.push_back(static_cast<DWORD>(list->ProcessIdList[i]));
+      return ids;
+    }
+    if (GetLastError() != ERROR_MORE_DATA) return {};
+    room = std::max<std::size_t>(room * 2, list->NumberOfAssignedProcesses + 16);
+  }
+  return {};
+}
+
+// Suspends every thread of `processes` that `suspended` does not hold yet, and notes it
+// there. Returns how many it suspended.
+int SuspendThreadsOf(const std::vector<DWORD>& processes, SuspendedThreads& suspended) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  const auto ours = [&processes](DWORD process) {
+    return process != GetCurrentProcessId() &&
+           std::find(processes.begin(), processes.end(), process) != processes.end();
+  };
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Thread32First(snapshot, &entry); more != FALSE;
+       more = Thread32Next(snapshot, &entry)) {
+    if (!ours(entry.th32OwnerProcessID) || suspended.Holds(entry.th32ThreadID)) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                               entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    // The thread may have ended since the snapshot, and its id gone to another process's.
+    if (ours(GetProcessIdOfThread(thread)) && SuspendThread(thread) != static_cast<DWORD>(-1)) {
+      suspended.Add(entry.th32ThreadID, thread);
+      ++count;
+    } else {
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+  return count;
+}
 
 }  // namespace
 
@@ -150,8 +241,31 @@ void HoldProcessTree(QProcess& process) {
 void KillProcessTree(QProcess& process) {
   // Exit code 0, as an aborted converter has always ended on Windows.
   const HANDLE job = JobOf(process);
-  if (job != nullptr && TerminateJobObject(job, 0) != FALSE) return;
-  process.kill();
+  if (job == nullptr || TerminateJobObject(job, 0) == FALSE) process.kill();
+  // Whatever of a paused tree the end has missed must not stay suspended.
+  if (SuspendedThreads* suspended = SuspendedOf(process)) suspended->ResumeAll();
+}
+
+bool PauseProcessTree(QProcess& process) {
+  const qint64 pid = process.processId();
+  if (pid <= 0) return false;
+  SuspendedThreads* suspended = SuspendedOf(process);
+  if (suspended == nullptr) suspended = new SuspendedThreads(&process);
+  const HANDLE job = JobOf(process);
+  // Until its last thread is suspended, the tree may start threads and processes: another
+  // round follows as long as one finds any.
+  constexpr int kRounds = 16;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<DWORD> processes = job != nullptr ? ProcessesIn(job) : std::vector<DWORD>();
+    if (processes.empty()) processes.push_back(static_cast<DWORD>(pid));
+    if (SuspendThreadsOf(processes, *suspended) == 0) break;
+  }
+  return !suspended->Empty();
+}
+
+bool ResumeProcessTree(QProcess& process) {
+  SuspendedThreads* suspended = SuspendedOf(process);
+  return suspended != nullptr && suspended->ResumeAll() && process.processId() > 0;
 }
 
 QString StartFailureText(const QProcess& process) {

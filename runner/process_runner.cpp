@@ -32,6 +32,7 @@ void ProcessRunner::Run() {
   connect(process, &QProcess::finished, this, &ProcessRunner::Finished);
 
   terminated_ = false;
+  paused_ = false;
   outcome_ = Outcome::None;
   exit_code_ = 0;
   process->start(QIODevice::ReadOnly);
@@ -51,7 +52,20 @@ void ProcessRunner::Terminate() {
   if (state_ == ProcessState::psReady || process_ == nullptr)
     throw ProcessRunnerError("No process is running");
   terminated_ = true;
+  paused_ = false;
   KillProcessTree(*process_);
+}
+
+bool ProcessRunner::Pause() {
+  if (process_ == nullptr || paused_ || terminated_ || !PauseProcessTree(*process_)) return false;
+  paused_ = true;
+  return true;
+}
+
+bool ProcessRunner::Resume() {
+  if (process_ == nullptr || !paused_) return false;
+  paused_ = false;
+  return ResumeProcessTree(*process_);
 }
 
 QString ProcessRunner::Decode(std::string_view bytes) const {
@@ -75,6 +89,7 @@ void ProcessRunner::Finished(int exitCode, QProcess::ExitStatus status) {
   exit_code_ = exitCode;
   process_->deleteLater();
   process_ = nullptr;
+  paused_ = false;
   state_ = ProcessState::psReady;
   emit ready();
 }

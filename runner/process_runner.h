@@ -55,6 +55,15 @@ public:
   // still delivered, and the state returns to ready by the usual rule. Throws when no
   // process is attached.
   void Terminate();
+  // Stops the attached process and everything it started (PauseProcessTree), until Resume.
+  // False, doing nothing, when no process is attached or it is paused already. Terminate
+  // ends a paused process as any other, and one that ends while paused (killed from
+  // outside) is collected as usual; either way the runner is no longer paused.
+  bool Pause();
+  // Lets the paused process go on. False, doing nothing, when none is attached or it is not
+  // paused.
+  bool Resume();
+  bool Paused() const { return paused_; }
 
   Outcome LastOutcome() const { return outcome_; }
   int LastExitCode() const { return exit_code_; }
@@ -84,6 +93,7 @@ private:
   QProcess* process_ = nullptr;
   OutputLineAssembler assembler_;
   bool terminated_ = false;
+  bool paused_ = false;
   Outcome outcome_ = Outcome::None;
   int exit_code_ = 0;
 };

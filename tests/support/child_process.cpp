@@ -15,6 +15,9 @@
 //                   group of its own) or "orphan" (started by a go-between that ends)
 //   spawn           the go-between: starts a sleeping copy and ends with its pid as status
 //   sleep           sleeps for five minutes
+//   ticks           starts a copy of itself writing to the same output, "ticks copy"; each
+//                   of the two prints "pid N" and then "tick N COUNT" lines, COUNT going up
+//                   every few milliseconds, for five minutes
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -48,6 +51,39 @@ DWORD StartCopy(const wchar_t* mode, DWORD flags) {
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
   return started.dwProcessId;
+}
+
+// Started as StartCopy does, but writing to our own standard output and error.
+bool StartCopySharingOutput(const wchar_t* mode) {
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  std::wstring line = L"\"" + self + L"\" " + mode;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &started))
+    return false;
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return true;
+}
+
+int Ticks(bool copy) {
+  // Each line in one write: the lines of the two never mix.
+  const std::string self = std::to_string(GetCurrentProcessId());
+  Write(stdout, "pid " + self + "\n");
+  if (!copy && !StartCopySharingOutput(L"ticks copy")) return 7;
+  constexpr long kMostTicks = 5 * 60 * 50;
+  for (long count = 1; count <= kMostTicks; ++count) {
+    Write(stdout, "tick " + self + " " + std::to_string(count) + "\n");
+    Sleep(20);
+  }
+  return 0;
 }
 
 [[noreturn]] void Sleep300() {
@@ -146,6 +182,7 @@ int main(int argc, char** argv) {
   if (mode == "tree") return Tree(value);
   if (mode == "spawn") return static_cast<int>(StartCopy(L"sleep", 0));
   if (mode == "sleep") Sleep300();
+  if (mode == "ticks") return Ticks(value == "copy");
   Write(stderr, "child_process: unknown mode\n");
   return 2;
 }

@@ -14,9 +14,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/process_stat.h"
 #include "runner/process_runner.h"
 #include "tests/support/scratch_folder.h"
 
@@ -73,6 +76,76 @@ struct KillLeftovers {
   ~KillLeftovers() {
     for (const qint64 pid : pids)
       if (Alive(pid)) kill(static_cast<pid_t>(pid), SIGKILL);
+  }
+};
+
+// The state letter of `pid` in /proc ('T' while stopped), or '?' once it is gone.
+char StateOf(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return '?';
+  const QByteArray text = stat.readAll();
+  ProcessStat parsed;
+  return ParseProcessStat(std::string_view(text.constData(), std::size_t(text.size())), parsed)
+             ? parsed.state
+             : '?';
+}
+
+// A runner whose converter is the ticking tree (tests/support/ticking_tree.cpp), and what
+// the tree said: its pids, the converter's first, and each one's last count.
+struct TickingRun {
+  std::vector<qint64> pids;
+  const KillLeftovers leftovers{pids};
+  std::map<qint64, long> counts;
+  std::size_t arrivals = 0;
+  QByteArray unfinished;
+  std::unique_ptr<ProcessRunner> runner =
+      std::make_unique<ProcessRunner>(CodePage::Utf8(), nullptr);
+
+  TickingRun() {
+    // The raw bytes, cut into lines here: a delivered line may be cut at a portion's end.
+    QObject::connect(runner.get(), &ProcessRunner::Arrived, runner.get(),
+                     [this](const QByteArray& bytes) {
+                       ++arrivals;
+                       unfinished += bytes;
+                       for (qsizetype end; (end = unfinished.indexOf('\n')) >= 0;) {
+                         Note(unfinished.left(end).toStdString());
+                         unfinished.remove(0, end + 1);
+                       }
+                     });
+    runner->SetCommandLine('"' + std::string(MORVEX_TICKING_TREE) + '"');
+    runner->Run();
+  }
+
+  void Note(const std::string& line) {
+    NotePid(line, pids);
+    const QList<QByteArray> fields = QByteArray::fromStdString(line).split(' ');
+    if (fields.size() == 3 && fields[0] == "tick")
+      counts[fields[1].toLongLong()] = fields[2].toLong();
+  }
+
+  bool AllTicking() const { return pids.size() == 3 && counts.size() == 3; }
+
+  bool AllInState(char state) const {
+    for (const qint64 pid : pids)
+      if (StateOf(pid) != state) return false;
+    return true;
+  }
+
+  bool NoneInState(char state) const {
+    for (const qint64 pid : pids)
+      if (StateOf(pid) == state) return false;
+    return true;
+  }
+
+  // Waits for a while in which nothing arrives; false when none comes within 20 seconds.
+  // What the tree wrote before it stopped may still be on its way.
+  bool FallsSilent() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const std::size_t before = arrivals;
+      QTest::qWait(500);
+      if (arrivals == before) return true;
+    }
+    return false;
   }
 };
 
@@ -302,6 +375,92 @@ private slots:
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(runner.LastOutcome(), ProcessRunner::Outcome::Killed);
     QCOMPARE(texts.front(), std::string("started"));
+  }
+
+  // Every process of the tree stops, the watchdog goes on watching, and nothing more is
+  // written until the tree is resumed; then every process goes on where it was.
+  void pauseStopsTheWholeTreeUntilResumed() {
+    TickingRun run;
+    ProcessRunner& runner = *run.runner;
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllTicking(), 20000);
+    QVERIFY(!runner.Paused());
+    QVERIFY(!runner.Resume());  // not paused
+
+    QVERIFY(runner.Pause());
+    QVERIFY(runner.Paused());
+    QVERIFY(!runner.Pause());  // paused already
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllInState('T'), 20000);
+    QVERIFY(run.FallsSilent());
+    const std::map<qint64, long> stopped = run.counts;
+    QTest::qWait(500);
+    QVERIFY(run.AllInState('T'));
+    QVERIFY(run.counts == stopped);
+    QCOMPARE(runner.State(), ProcessRunner::ProcessState::psWaiting);
+
+    QVERIFY(runner.Resume());
+    QVERIFY(!runner.Paused());
+    QVERIFY(!runner.Resume());
+    QTRY_VERIFY_WITH_TIMEOUT(run.NoneInState('T'), 20000);
+    for (const qint64 pid : run.pids)
+      QTRY_VERIFY_WITH_TIMEOUT(run.counts[pid] > stopped.at(pid), 20000);
+  }
+
+  // A paused converter is ended, by us or from outside, or we quit: nothing of its tree is
+  // left, stopped or not, and the runner is no longer paused.
+  void aPausedTreeEndsWhole_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<ProcessRunner::Outcome>("outcome");
+    QTest::addColumn<int>("code");
+    QTest::newRow("terminated") << QStringLiteral("terminate") << ProcessRunner::Outcome::Killed
+                                << 0;
+    QTest::newRow("converter killed from outside")
+        << QStringLiteral("kill") << ProcessRunner::Outcome::Crashed << int(SIGKILL);
+    QTest::newRow("runner destroyed")
+        << QStringLiteral("destroy") << ProcessRunner::Outcome::None << 0;
+  }
+
+  void aPausedTreeEndsWhole() {
+    QFETCH(QString, how);
+    QFETCH(ProcessRunner::Outcome, outcome);
+    QFETCH(int, code);
+    TickingRun run;
+    QSignalSpy ready(run.runner.get(), &ProcessRunner::ready);
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllTicking(), 20000);
+    QVERIFY(run.runner->Pause());
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllInState('T'), 20000);
+    if (how == u"destroy") {
+      run.runner.reset();
+      for (const qint64 pid : run.pids)
+        QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), QByteArray::number(pid), 20000);
+      return;
+    }
+    if (how == u"kill")
+      QCOMPARE(kill(static_cast<pid_t>(run.pids.front()), SIGKILL), 0);
+    else
+      run.runner->Terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
+    QVERIFY(!run.runner->Paused());
+    QCOMPARE(run.runner->State(), ProcessRunner::ProcessState::psReady);
+    QCOMPARE(run.runner->LastOutcome(), outcome);
+    if (outcome == ProcessRunner::Outcome::Crashed) QCOMPARE(run.runner->LastExitCode(), code);
+    // Ready only once the whole tree is gone.
+    for (const qint64 pid : run.pids) QVERIFY2(!Alive(pid), QByteArray::number(pid));
+    QVERIFY(!run.runner->Pause());
+    QVERIFY(!run.runner->Resume());
+  }
+
+  void pauseAndResumeNeedARunningProcess() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    QVERIFY(!runner.Pause());
+    QVERIFY(!runner.Resume());
+    QVERIFY(!runner.Paused());
+    RunToEnd(runner, Quoted(Script(QStringLiteral("done"), "exit 0\n")));
+    QVERIFY(!runner.Pause());
+    QVERIFY(!runner.Resume());
+    QVERIFY(!runner.Paused());
+    QProcess never;
+    QVERIFY(!PauseProcessTree(never));
+    QVERIFY(!ResumeProcessTree(never));
   }
 
   // Converters that start processes which keep running, each process announcing itself in

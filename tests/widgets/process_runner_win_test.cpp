@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,53 @@ QStringList Screen(const std::vector<std::pair<bool, std::string>>& delivered) {
 std::string Utf8(const QString& text) {
   return text.toStdString();
 }
+
+// A runner whose child ticks along with a copy of itself (the child's "ticks"), and what
+// the two said: their pids, the child's first, and each one's last count.
+struct TickingRun {
+  std::vector<qint64> pids;
+  const KillLeftovers leftovers{pids};
+  std::map<qint64, long> counts;
+  std::size_t arrivals = 0;
+  QByteArray unfinished;
+  std::unique_ptr<ProcessRunner> runner =
+      std::make_unique<ProcessRunner>(CodePage::Utf8(), nullptr);
+
+  explicit TickingRun(const std::string& commandLine) {
+    // The raw bytes, cut into lines here: a delivered line may be cut at a portion's end.
+    QObject::connect(runner.get(), &ProcessRunner::Arrived, runner.get(),
+                     [this](const QByteArray& bytes) {
+                       ++arrivals;
+                       unfinished += bytes;
+                       for (qsizetype end; (end = unfinished.indexOf('\n')) >= 0;) {
+                         Note(unfinished.left(end));
+                         unfinished.remove(0, end + 1);
+                       }
+                     });
+    runner->SetCommandLine(commandLine);
+    runner->Run();
+  }
+
+  void Note(const QByteArray& line) {
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.size() == 2 && fields[0] == "pid") pids.push_back(fields[1].toLongLong());
+    if (fields.size() == 3 && fields[0] == "tick")
+      counts[fields[1].toLongLong()] = fields[2].toLong();
+  }
+
+  bool AllTicking() const { return pids.size() == 2 && counts.size() == 2; }
+
+  // Waits for a while in which nothing arrives; false when none comes within 20 seconds.
+  // What the tree wrote before it was suspended may still be on its way.
+  bool FallsSilent() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const std::size_t before = arrivals;
+      QTest::qWait(500);
+      if (arrivals == before) return true;
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -329,6 +378,85 @@ private slots:
       for (const qint64 pid : pids) QVERIFY(Alive(pid));
     }
     for (const qint64 pid : pids) QTRY_VERIFY2(!Alive(pid), QByteArray::number(pid));
+  }
+
+  // Both processes of the job stand still until resumed, and then go on where they were.
+  void pauseSuspendsTheWholeTreeUntilResumed() {
+    TickingRun run(ChildLine(QStringLiteral("ticks")));
+    ProcessRunner& runner = *run.runner;
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllTicking(), 20000);
+    QVERIFY(!runner.Resume());  // not paused
+
+    QVERIFY(runner.Pause());
+    QVERIFY(runner.Paused());
+    QVERIFY(!runner.Pause());  // paused already
+    QVERIFY(run.FallsSilent());
+    const std::map<qint64, long> stopped = run.counts;
+    QTest::qWait(500);
+    QVERIFY(run.counts == stopped);
+    for (const qint64 pid : run.pids) QVERIFY(Alive(pid));
+
+    QVERIFY(runner.Resume());
+    QVERIFY(!runner.Paused());
+    QVERIFY(!runner.Resume());
+    for (const qint64 pid : run.pids)
+      QTRY_VERIFY_WITH_TIMEOUT(run.counts[pid] > stopped.at(pid), 20000);
+  }
+
+  // A paused child is ended, by us or from outside, or we quit: nothing of its job is left,
+  // and the runner is no longer paused.
+  void aPausedTreeEndsWhole_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<ProcessRunner::Outcome>("outcome");
+    QTest::newRow("terminated") << QStringLiteral("terminate") << ProcessRunner::Outcome::Killed;
+    QTest::newRow("child ended from outside")
+        << QStringLiteral("kill") << ProcessRunner::Outcome::Exited;
+    QTest::newRow("runner destroyed") << QStringLiteral("destroy") << ProcessRunner::Outcome::None;
+  }
+
+  void aPausedTreeEndsWhole() {
+    QFETCH(QString, how);
+    QFETCH(ProcessRunner::Outcome, outcome);
+    TickingRun run(ChildLine(QStringLiteral("ticks")));
+    QSignalSpy ready(run.runner.get(), &ProcessRunner::ready);
+    QTRY_VERIFY_WITH_TIMEOUT(run.AllTicking(), 20000);
+    QVERIFY(run.runner->Pause());
+    QVERIFY(run.FallsSilent());
+    if (how == u"destroy") {
+      run.runner.reset();
+    } else {
+      if (how == u"kill") {
+        HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(run.pids.front()));
+        QVERIFY(child != nullptr);
+        QVERIFY(TerminateProcess(child, 3) != FALSE);
+        CloseHandle(child);
+      } else {
+        run.runner->Terminate();
+        QVERIFY(!run.runner->Paused());
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 20000);
+      QVERIFY(!run.runner->Paused());
+      QCOMPARE(run.runner->State(), ProcessRunner::ProcessState::psReady);
+      QCOMPARE(run.runner->LastOutcome(), outcome);
+      if (how == u"kill") QCOMPARE(run.runner->LastExitCode(), 3);
+      QVERIFY(!run.runner->Pause());
+      QVERIFY(!run.runner->Resume());
+    }
+    for (const qint64 pid : run.pids)
+      QTRY_VERIFY2_WITH_TIMEOUT(!Alive(pid), QByteArray::number(pid), 20000);
+  }
+
+  void pauseAndResumeNeedARunningProcess() {
+    ProcessRunner runner(CodePage::Utf8(), nullptr);
+    QVERIFY(!runner.Pause());
+    QVERIFY(!runner.Resume());
+    RunToEnd(runner, ChildLine(QStringLiteral("exit 0")));
+    QVERIFY(!runner.Pause());
+    QVERIFY(!runner.Resume());
+    QVERIFY(!runner.Paused());
+    QProcess never;
+    QVERIFY(!PauseProcessTree(never));
+    QVERIFY(!ResumeProcessTree(never));
   }
 
   // As if morvex were ended from the task manager: nothing of ours runs to clean up, and
