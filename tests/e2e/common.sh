@@ -201,7 +201,7 @@ display_alive() {
 # of the types the window names, the others being fallbacks.
 window_of_type() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$1" --name 'morvex' 2>/dev/null); do
+  for id in $(xdotool search --all --onlyvisible --pid "$1" --name 'morvex' 2>/dev/null); do
     if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$2\b"; then
       echo "$id"
       return 0

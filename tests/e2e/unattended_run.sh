@@ -277,13 +277,16 @@ case $case_name in
     (cd "$work" && exec env "${morvex_env[@]}" timeout --kill-after=5 90 \
       "$app/morvex" "${clips[@]}") >"$work/stdout" 2>"$work/stderr" &
     morvex_pid=$!
-    wait_until 20 shows_window "$morvex_pid" NORMAL ||
+    # The windows are those of morvex, which runs below timeout.
+    wait_until 10 pgrep -P "$morvex_pid" >/dev/null || fail "timeout did not start morvex"
+    window_pid=$(pgrep -P "$morvex_pid")
+    wait_until 20 shows_window "$window_pid" NORMAL ||
       fail "the main window never came up (stderr: $(cat "$work/stderr"))"
-    xdotool windowactivate --sync "$(window_of_type "$morvex_pid" NORMAL)" 2>/dev/null
+    xdotool windowactivate --sync "$(window_of_type "$window_pid" NORMAL)" 2>/dev/null
     xdotool key --clearmodifiers alt+s
     sleep 0.2
     xdotool key --clearmodifiers d
-    settings_open() { [[ -n $(xdotool search --onlyvisible --pid "$morvex_pid" --name '^設定$' 2>/dev/null) ]]; }
+    settings_open() { [[ -n $(xdotool search --all --onlyvisible --pid "$window_pid" --name '^設定$' 2>/dev/null) ]]; }
     wait_until 5 settings_open || fail "the settings dialog did not open"
     converted=$(find "$work/out" -name 'clip*.avi' | wc -l)
     ((converted < 3)) || fail "the run was over before the dialog opened: nothing was tried"
