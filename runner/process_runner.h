@@ -56,9 +56,10 @@ public:
   // process is attached.
   void Terminate();
   // Stops the attached process and everything it started (PauseProcessTree), until Resume.
-  // False, doing nothing, when no process is attached or it is paused already. Terminate
-  // ends a paused process as any other, and one that ends while paused (killed from
-  // outside) is collected as usual; either way the runner is no longer paused.
+  // False, doing nothing, when no process is attached, it is being terminated or it is
+  // paused already. Terminate ends a paused process as any other, and one that ends while
+  // paused (killed from outside) is collected as usual; either way the runner is no longer
+  // paused.
   bool Pause();
   // Lets the paused process go on. False, doing nothing, when none is attached or it is not
   // paused.
