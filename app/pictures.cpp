@@ -154,6 +154,11 @@ void DrawAbort(QPainter& p) {
   Box(p, QRectF(2, 2, 12, 12), kRed, kRedDark, 2);
 }
 
+void DrawPause(QPainter& p) {
+  Box(p, QRectF(2.5, 1.5, 4, 13), kAmber, kAmberDark);
+  Box(p, QRectF(9.5, 1.5, 4, 13), kAmber, kAmberDark);
+}
+
 QPainterPath Gear(QPointF centre, qreal bodyRadius, qreal toothReach, qreal toothWidth,
                   qreal holeRadius) {
   QPainterPath gear = Circle(centre, bodyRadius);
@@ -202,8 +207,8 @@ void DrawConverterVersion(QPainter& p) {
 }
 
 constexpr std::array<Drawing, kCommandPictureCount> kCommandDrawings = {
-    DrawAddFiles, DrawRemoveFromList, DrawSaveScript, DrawConvert,         DrawAbort,
-    DrawSettings, DrawAbout,          DrawExit,       DrawConverterVersion};
+    DrawAddFiles, DrawRemoveFromList, DrawSaveScript, DrawConvert,          DrawAbort,
+    DrawSettings, DrawAbout,          DrawExit,       DrawConverterVersion, DrawPause};
 
 // --- Group-box pictures, 32 x 32 ---
 

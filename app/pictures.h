@@ -7,10 +7,12 @@
 // Call them only while a QGuiApplication exists: they render and cache pixmaps on first use.
 namespace morvex {
 
-// The nine command pictures shared by menu and tool bar, by slot:
+// The ten command pictures shared by menu and tool bar, by slot:
 // 0 add files, 1 remove from list, 2 save script, 3 convert (run), 4 abort,
-// 5 settings, 6 about, 7 exit, 8 converter version.
-inline constexpr int kCommandPictureCount = 9;
+// 5 settings, 6 about, 7 exit, 8 converter version, 9 pause.
+inline constexpr int kCommandPictureCount = 10;
+inline constexpr int kConvertPicture = 3;
+inline constexpr int kPausePicture = 9;
 
 // 16x16 logical, with a 32x32 rendering for high DPI; an empty icon for an unknown slot.
 QIcon CommandPicture(int slot);

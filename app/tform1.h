@@ -132,6 +132,10 @@ public:
   void X1Click();
   void G1Click();
   void S1Click();
+  // Pauses the run, or resumes it when paused.
+  void P1Click();
+  // Asks the run to stop once the file under way is done, or withdraws that.
+  void T1Click();
   void D2Click();
   void A2Click();
   void ffmpeg1Click();
@@ -200,6 +204,7 @@ private:
   void ShowProgress(int row, const ProgressDisplay& display);
   void RowEnded(int row, RowVerdict verdict);
   void RunEnded(const RunEnding& ending);
+  void ShowPaused(bool paused);
   void SelectRunningRow(int row);
   void BuildRowMenu();
   void ConnectVersionQuery();
@@ -234,6 +239,9 @@ private:
   TForm6* form6_ = nullptr;
   PowerRequests* power_ = nullptr;
   std::filesystem::path journal_folder_;
+  QAction* pause_action_ = nullptr;
+  QAction* stop_after_action_ = nullptr;
+  QString running_file_;  // the input's file name of the row under way
 };
 
 }  // namespace morvex

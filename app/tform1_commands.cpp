@@ -86,6 +86,13 @@ void TForm1::BuildMenu() {
   QMenu* convert = bar->addMenu(QStringLiteral("変換(&E)"));
   AddMenuItem(this, convert, {"G1", QStringLiteral("実行(&G)"), {}, 3, &TForm1::G1Click}, this);
   AddMenuItem(this, convert, {"S1", QStringLiteral("中断(&S)"), {}, 4, &TForm1::S1Click}, this);
+  convert->addSeparator();
+  pause_action_ = AddMenuItem(
+      this, convert, {"P1", QStringLiteral("一時停止(&P)"), {}, 9, &TForm1::P1Click}, this);
+  stop_after_action_ = AddMenuItem(
+      this, convert, {"T1", QStringLiteral("このファイルの後で停止(&T)"), {}, -1, &TForm1::T1Click},
+      this);
+  stop_after_action_->setCheckable(true);
 
   QMenu* settings = bar->addMenu(QStringLiteral("設定(&S)"));
   AddMenuItem(this, settings, {"D2", QStringLiteral("設定(&D)"), {}, 5, &TForm1::D2Click}, this);
@@ -122,6 +129,7 @@ void TForm1::BuildToolBar() {
       {nullptr, 0, {}, nullptr},
       {"ToolButton7", 3, QStringLiteral("動画ファイルを変換する"), &TForm1::G1Click},
       {"ToolButton8", 4, QStringLiteral("変換処理を中断する"), &TForm1::S1Click},
+      {"ToolButton9", 9, QStringLiteral("変換を一時停止する"), &TForm1::P1Click},
       {nullptr, 0, {}, nullptr},
       {"ToolButton10", 5, QStringLiteral("設定ウインドウを開く"), &TForm1::D2Click},
       {"ToolButton11", 6, QStringLiteral("このソフトについて"), &TForm1::A2Click},

@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +13,7 @@
 #include "app/directory_edit.h"
 #include "app/error_text.h"
 #include "app/file_list_model.h"
+#include "app/pictures.h"
 #include "app/tform1.h"
 #include "app/user_dialogs.h"
 #include "platform/native_path.h"
@@ -145,12 +148,14 @@ void TForm1::ConnectRun() {
           [this](int row, RowVerdict verdict, const QString&) { RowEnded(row, verdict); });
   connect(run_, &RunController::startFailed, this, &TForm1::ShowError);
   connect(run_, &RunController::ended, this, &TForm1::RunEnded);
+  connect(run_, &RunController::pausedChanged, this, &TForm1::ShowPaused);
 }
 
 void TForm1::RowStarted(int row, const QString& fileName) {
   files_->SetTime(row, QString::fromStdString(WithoutRowMark(files_->files().At(row).time)));
   SelectRunningRow(row);
   JvGradientProgressBar1->setValue(0);
+  running_file_ = fileName;
   Label1->setText(fileName);
 }
 
@@ -182,7 +187,26 @@ void TForm1::RowEnded(int row, RowVerdict verdict) {
     files_->SetTime(row, QString::fromStdString(MarkAborted(time)));
 }
 
+void TForm1::ShowPaused(bool paused) {
+  pause_action_->setText(paused ? QStringLiteral("再開(&P)") : QStringLiteral("一時停止(&P)"));
+  if (auto* button = ToolBar1->findChild<QToolButton*>(QStringLiteral("ToolButton9"))) {
+    button->setIcon(CommandPicture(paused ? kConvertPicture : kPausePicture));
+    button->setToolTip(paused ? QStringLiteral("変換を再開する")
+                              : QStringLiteral("変換を一時停止する"));
+  }
+  Label1->setText(paused ? QStringLiteral("一時停止中: ") + running_file_ : running_file_);
+}
+
+void TForm1::P1Click() {
+  if (!run_->Resume()) run_->Pause();
+}
+
+void TForm1::T1Click() {
+  stop_after_action_->setChecked(run_->StopAfterCurrent());
+}
+
 void TForm1::RunEnded(const RunEnding& ending) {
+  stop_after_action_->setChecked(false);
   switch (ending.next) {
     case RunEnding::Next::AbortMessage:
       dialogs_.ShowMessage(this, QStringLiteral("処理を中断しました"), kInformationTitle,

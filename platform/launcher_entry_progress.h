@@ -29,6 +29,7 @@ public:
 
   void Show(double fraction) override;
   void Clear() override;
+  void ShowPaused(bool) override {}
 
 private:
   struct State;

@@ -17,6 +17,9 @@ public:
   virtual void Show(double fraction) = 0;
   // Takes the progress off the entry.
   virtual void Clear() = 0;
+  // Shows the progress shown as paused, or going again. Where the entry knows no pause
+  // (the launcher entry), the progress simply stays where it is.
+  virtual void ShowPaused(bool paused) = 0;
 };
 
 // The entry of this operating system: the launcher entry of morvex's desktop file on the

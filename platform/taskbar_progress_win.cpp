@@ -41,6 +41,11 @@ public:
     static_cast<void>(list->SetProgressValue(window, done, kSteps));
   }
 
+  void ShowPaused(bool paused) override {
+    if (list_ == nullptr || shown_on_ == nullptr) return;
+    static_cast<void>(list_->SetProgressState(shown_on_, paused ? TBPF_PAUSED : TBPF_NORMAL));
+  }
+
   void Clear() override {
     if (list_ == nullptr || shown_on_ == nullptr) return;
     static_cast<void>(list_->SetProgressState(shown_on_, TBPF_NOPROGRESS));

@@ -56,6 +56,10 @@ void BatchProgress::RowEnded() {
   Update();
 }
 
+void BatchProgress::Paused(bool paused) {
+  if (entry_ != nullptr && shown_) entry_->ShowPaused(paused);
+}
+
 void BatchProgress::End() {
   running_ = false;
   if (!shown_) return;

@@ -32,6 +32,8 @@ public:
   void RowShare(double share);
   // The row under way is over, however it ended.
   void RowEnded();
+  // The run is paused, or goes on again: the entry shows it where it can.
+  void Paused(bool paused);
   // The run is over, however it ended: the progress goes from the entry.
   void End();
 

@@ -29,6 +29,9 @@ bool BatchRun::Begin() {
   converter_running_ = false;
   aborted_ = false;
   start_failed_ = false;
+  paused_ = false;
+  stop_after_ = false;
+  stopped_early_ = false;
   close_held_ = false;
   current_row_ = -1;
   row_count_ = 0;
@@ -40,10 +43,15 @@ bool BatchRun::Begin() {
 }
 
 std::optional<int> BatchRun::NextRow(int rowCount) {
-  if (!under_way_ || Stopping() || start_failed_ || converter_running_) return std::nullopt;
+  if (!under_way_ || Stopping() || start_failed_ || converter_running_ || paused_)
+    return std::nullopt;
   row_count_ = rowCount;
   const int next = current_row_ + 1;
   if (next >= rowCount) return std::nullopt;
+  if (stop_after_) {
+    stopped_early_ = true;
+    return std::nullopt;
+  }
   return next;
 }
 
@@ -103,8 +111,10 @@ void BatchRun::OutputNotPlaced() {
 }
 
 bool BatchRun::Abort() {
-  if (!under_way_ || !converter_running_) return false;
+  if (!under_way_ || (!converter_running_ && !paused_)) return false;
   aborted_ = true;
+  paused_ = false;
+  if (!converter_running_) return true;
   if (current_row_ >= 0) verdicts_[current_row_] = RowVerdict::Aborted;
   // Its end is still reported, whenever it comes, but no longer counts.
   converter_running_ = false;
@@ -112,8 +122,36 @@ bool BatchRun::Abort() {
   return true;
 }
 
+bool BatchRun::Pause() {
+  if (!under_way_ || Stopping() || paused_) return false;
+  paused_ = true;
+  paused_at_ = clock_.CalendarSeconds();
+  if (converter_running_) starter_.SetPaused(true);
+  // A paused batch has no business keeping the computer awake.
+  if (awake_ != nullptr) awake_->Release();
+  progress_.Paused(true);
+  return true;
+}
+
+bool BatchRun::Resume() {
+  if (!paused_) return false;
+  paused_ = false;
+  tracker_.Resumed(clock_.CalendarSeconds() - paused_at_);
+  if (awake_ != nullptr) awake_->Hold();
+  progress_.Paused(false);
+  if (converter_running_) starter_.SetPaused(false);
+  return true;
+}
+
+bool BatchRun::StopAfterCurrent() {
+  if (!under_way_) return false;
+  stop_after_ = !stop_after_;
+  return stop_after_;
+}
+
 void BatchRun::QuitRequested() {
   quitting_ = true;
+  paused_ = false;
   if (!under_way_ || !converter_running_) return;
   if (current_row_ >= 0) verdicts_[current_row_] = RowVerdict::Aborted;
   converter_running_ = false;
@@ -134,13 +172,14 @@ RunEnding BatchRun::Finish() {
   ending.closeWindow =
       close_held_ || quitting_ || (mode_ == BatchMode::Unattended && !start_failed_);
   if (mode_ == BatchMode::Unattended)
-    converted_all_ = !aborted_ && !quitting_ && !start_failed_ && failures_ == 0;
+    converted_all_ = !aborted_ && !stopped_early_ && !quitting_ && !start_failed_ && failures_ == 0;
   if (quitting_) {
     ending.next = RunEnding::Next::Nothing;
   } else if (start_failed_) {
     ending.next = RunEnding::Next::StartFailure;
   } else if (mode_ == BatchMode::Attended) {
-    ending.next = aborted_ ? RunEnding::Next::AbortMessage : RunEnding::Next::EndAction;
+    ending.next =
+        aborted_ || stopped_early_ ? RunEnding::Next::AbortMessage : RunEnding::Next::EndAction;
   }
   End();
   return ending;
@@ -153,6 +192,8 @@ int BatchRun::ExitStatus() const {
 
 void BatchRun::End() {
   under_way_ = false;
+  paused_ = false;
+  stop_after_ = false;
   progress_.End();
   // Released before anything that follows the run, which may be our own sleep request.
   if (awake_ != nullptr) awake_->Release();

@@ -34,8 +34,10 @@ public:
   virtual ~ConverterStarter() = default;
   // Starts the converter for `row`. Throws when it cannot be started.
   virtual void Start(int row) = 0;
-  // Ends the converter under way, with everything it started.
+  // Ends the converter under way, with everything it started, also when it is paused.
   virtual void Kill() = 0;
+  // Stops the converter under way and everything it started, or lets them go on.
+  virtual void SetPaused(bool paused) = 0;
 };
 
 // What follows once the last row is done or the run stopped.
@@ -75,6 +77,9 @@ public:
   bool Stopping() const { return aborted_ || quitting_; }
   bool Aborted() const { return aborted_; }
   bool Quitting() const { return quitting_; }
+  bool Paused() const { return paused_; }
+  // No row starts after the one under way; the run then ends as after an abort.
+  bool StoppingAfterCurrent() const { return stop_after_; }
 
   // Starts a run. Does nothing and returns false while one is under way or the program
   // is quitting.
@@ -101,9 +106,19 @@ public:
   // The last line the current row's converter printed that is not a progress line: where
   // ffmpeg says why it stopped. Code-page bytes; empty if none.
   const std::string& LastLine() const { return last_line_.Text(); }
-  // The abort command: kills the converter and stops the run. Returns false, doing nothing,
-  // when no converter is running.
+  // The abort command: kills the converter and stops the run, paused or not. Returns false,
+  // doing nothing, when no converter is running and the run is not paused.
   bool Abort();
+  // Stops the converter under way and the clocks of the progress line, lets the computer
+  // sleep again and shows the task bar's progress paused; no row starts until Resume.
+  // False, doing nothing, when no run is under way, it is stopping or paused already.
+  bool Pause();
+  // Lets the run go on; the time it was paused counts neither as elapsed nor toward the
+  // time remaining. False, doing nothing, when it is not paused.
+  bool Resume();
+  // Asks for no row to start after the one under way, or, asked again, withdraws that.
+  // Returns whether it is asked now; false, doing nothing, when no run is under way.
+  bool StopAfterCurrent();
   // The program has been asked to end (a signal, the session ending): the run stops, its
   // converter is killed, and nothing more is shown or done for it.
   void QuitRequested();
@@ -137,6 +152,10 @@ private:
   bool aborted_ = false;
   bool quitting_ = false;
   bool start_failed_ = false;
+  bool paused_ = false;
+  std::int64_t paused_at_ = 0;  // calendar seconds
+  bool stop_after_ = false;
+  bool stopped_early_ = false;  // rows were left when the stop after a row took effect
   bool close_held_ = false;
   bool converted_all_ = false;
   int current_row_ = -1;

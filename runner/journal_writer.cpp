@@ -36,10 +36,7 @@ JournalDisk& SystemJournalDisk() {
 
 JournalWriter::JournalWriter(std::filesystem::path file, RunJournal start, JournalDisk& disk,
                              std::function<void()> removed)
-    : file_(std::move(file)),
-      disk_(disk),
-      removed_(std::move(removed)),
-      start_(std::move(start)) {
+    : file_(std::move(file)), disk_(disk), removed_(std::move(removed)), start_(std::move(start)) {
   // The run as it starts is written by the thread too: the first write is a replacement.
   given_ = 1;
   thread_ = std::thread([this] { Work(); });

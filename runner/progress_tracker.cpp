@@ -140,4 +140,8 @@ std::size_t ProgressTracker::FindKey(std::string_view text, std::string_view key
   return pos;
 }
 
+void ProgressTracker::Resumed(std::int64_t seconds) {
+  if (seconds > 0) state_.StartTime += seconds;
+}
+
 }  // namespace morvex

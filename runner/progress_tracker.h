@@ -47,6 +47,9 @@ public:
   // keys are then looked for only where the text changed.
   ProgressDisplay Take(std::string_view text, std::int64_t now, std::size_t unchanged_prefix = 0);
 
+  // The converter was paused for `seconds`: they count neither as elapsed nor toward the
+  // time remaining.
+  void Resumed(std::int64_t seconds);
   const ProgressState& State() const { return state_; }
 
 private:

@@ -94,7 +94,8 @@ bool RunController::Start(BatchChoices choices, JournalHeading heading) {
 
 void RunController::StartNextRow() {
   next_row_queued_ = false;
-  if (!batch_->UnderWay()) return;
+  // A paused run takes the next row once it is resumed.
+  if (!batch_->UnderWay() || batch_->Paused()) return;
   const std::optional<int> row = batch_->NextRow(rows_.RowCount());
   if (!row) {
     // A row's converter still running moves the run on when it ends.
@@ -162,14 +163,45 @@ void RunController::Kill() {
   if (converter_->State() != ProcessRunner::ProcessState::psReady) converter_->Terminate();
 }
 
+void RunController::SetPaused(bool paused) {
+  if (paused) {
+    converter_->Pause();
+  } else {
+    converter_->Resume();
+  }
+}
+
+bool RunController::Pause() {
+  if (!batch_->Pause()) return false;
+  if (journal_) journal_->Change(JournalChange::SetPaused(true));
+  emit pausedChanged(true);
+  return true;
+}
+
+bool RunController::Resume() {
+  if (!batch_->Resume()) return false;
+  if (journal_) journal_->Change(JournalChange::SetPaused(false));
+  emit pausedChanged(false);
+  // Paused between two rows: the next one starts now.
+  if (!batch_->ConverterRunning()) NextRowLater();
+  return true;
+}
+
+bool RunController::StopAfterCurrent() {
+  return batch_->StopAfterCurrent();
+}
+
 bool RunController::Abort() {
+  const bool paused = batch_->Paused();
   if (!batch_->Abort()) return false;
+  if (paused) emit pausedChanged(false);
   NextRowLater();
   return true;
 }
 
 void RunController::Quit() {
   const bool converting = batch_->ConverterRunning();
+  if (batch_->Paused()) emit pausedChanged(false);
   batch_->QuitRequested();
   // The program may end before the killed converter is collected.
   if (converting) RemoveTemporaryOutput();

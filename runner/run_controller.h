@@ -73,6 +73,17 @@ public:
   // The abort command: the converter under way dies and the run ends. False, doing
   // nothing, when no converter is running.
   bool Abort();
+  // The pause command: the converter and everything it started stop where they are, and no
+  // row starts, until Resume. False, doing nothing, when no run is under way, it is
+  // stopping, or paused already.
+  bool Pause();
+  // Lets a paused run go on. False, doing nothing, when it is not paused.
+  bool Resume();
+  bool Paused() const { return batch_->Paused(); }
+  // Asks for the run to end once the row under way is done, starting no other; asked
+  // again, withdraws that. Returns whether it is asked now.
+  bool StopAfterCurrent();
+  bool StoppingAfterCurrent() const { return batch_->StoppingAfterCurrent(); }
   // The program is ending: the run stops here, its converter dies, and the run ends now,
   // with nothing more to show or do for it.
   void Quit();
@@ -103,12 +114,15 @@ signals:
   void rowEnded(int row, morvex::RowVerdict verdict, const QString& reason);
   // A converter could not be started: the system's text. The run ends after this.
   void startFailed(const QString& message);
+  // The run was paused, or goes on again.
+  void pausedChanged(bool paused);
   // The run is over, and what follows it.
   void ended(const morvex::RunEnding& ending);
 
 private:
   void Start(int row) override;
   void Kill() override;
+  void SetPaused(bool paused) override;
   void StartNextRow();
   void NextRowLater();
   void OutputDelivered(const OutputDelivery& delivery);

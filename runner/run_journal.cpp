@@ -116,6 +116,8 @@ std::optional<JournalChange> ParseChange(std::vector<std::string_view> fields) {
     if (!row || !input) return std::nullopt;
     return JournalChange::AddRow(*row, std::move(*input));
   }
+  if (fields[0] == "paused" && fields.size() == 2 && (fields[1] == "0" || fields[1] == "1"))
+    return JournalChange::SetPaused(fields[1] == "1");
   if (fields[0] == "state" && fields.size() == 4) {
     const std::optional<int> row = Count(fields[1]);
     const std::optional<JournalRowState> state = StateOf(fields[2]);
@@ -145,7 +147,18 @@ JournalChange JournalChange::SetState(int row, JournalRowState state, std::strin
   return change;
 }
 
+JournalChange JournalChange::SetPaused(bool paused) {
+  JournalChange change;
+  change.kind = Kind::SetPaused;
+  change.row = paused ? 1 : 0;
+  return change;
+}
+
 bool Apply(RunJournal& journal, const JournalChange& change) {
+  if (change.kind == JournalChange::Kind::SetPaused) {
+    journal.paused = change.row != 0;
+    return true;
+  }
   if (change.kind == JournalChange::Kind::AddRow) {
     const auto row = static_cast<std::size_t>(change.row);
     if (change.row >= 0 && row < journal.rows.size()) return journal.rows[row].input == change.path;
@@ -192,6 +205,8 @@ bool WriteJournalText(const RunJournal& journal,
 std::string ChangeText(const JournalChange& change) {
   if (change.kind == JournalChange::Kind::AddRow)
     return Line({"add", std::to_string(change.row), EscapedField(change.path), kWhole});
+  if (change.kind == JournalChange::Kind::SetPaused)
+    return Line({"paused", change.row != 0 ? "1" : "0", kWhole});
   return Line({"state", std::to_string(change.row), WordOf(change.state), EscapedField(change.path),
                kWhole});
 }

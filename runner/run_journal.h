@@ -48,23 +48,26 @@ struct JournalHeading {
 struct RunJournal {
   JournalHeading heading;
   std::vector<JournalRow> rows;
+  bool paused = false;  // the user had paused the run
 
   bool operator==(const RunJournal&) const = default;
 };
 
-// One change to a run: a row joined it, or a row's state changed. Applying a change twice
+// One change to a run: a row joined it, a row's state changed, or the run was paused or
+// resumed. Applying a change twice
 // does what applying it once does, so a change whose write may have failed can be written
 // again.
 struct JournalChange {
-  enum class Kind { AddRow, SetState };
+  enum class Kind { AddRow, SetState, SetPaused };
   Kind kind = Kind::SetState;
-  int row = 0;  // which row; AddRow: the one it makes
+  int row = 0;  // which row; AddRow: the one it makes; SetPaused: 1 paused, 0 going on
   JournalRowState state = JournalRowState::Waiting;
   // AddRow: the input; SetState: the row's file (JournalRow::file).
   std::string path;
 
   static JournalChange AddRow(int row, std::string input);
   static JournalChange SetState(int row, JournalRowState state, std::string file = {});
+  static JournalChange SetPaused(bool paused);
 };
 
 // Applies `change`; false, changing nothing, when it names no row of the journal (or, adding

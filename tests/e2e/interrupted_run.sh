@@ -168,13 +168,13 @@ journals_left() {
 }
 
 # The state of row $2 (from 0) in journal $1 as its lines now tell it, and the row's file
-# after a blank.
+# after a blank. A change line counts only whole, ending in its mark ".".
 row_of() {
   awk -v want="$2" '
     BEGIN { rows = 0 }
     $1 == "row" { state[rows] = $2; file[rows] = $4; rows++ }
-    $1 == "add" { state[rows] = "waiting"; file[rows] = ""; rows++ }
-    $1 == "state" && NF == 4 && $2 < rows { state[$2] = $3; file[$2] = $4 }
+    $1 == "add" && $NF == "." && $2 == rows { state[rows] = "waiting"; file[rows] = ""; rows++ }
+    $1 == "state" && $NF == "." && $2 < rows { state[$2] = $3; file[$2] = (NF == 5 ? $4 : "") }
     END { if (want < rows) print state[want], file[want] }' "$1" 2>/dev/null
 }
 

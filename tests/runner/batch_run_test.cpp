@@ -24,10 +24,12 @@ public:
     started.push_back(row);
   }
   void Kill() override { ++kills; }
+  void SetPaused(bool paused) override { pauses.push_back(paused); }
 
   int failStartAt = -1;
   std::vector<int> started;
   int kills = 0;
+  std::vector<bool> pauses;
 };
 
 class FixedClock : public Clock {
@@ -447,6 +449,87 @@ TEST(EndActionPlanTest, EachItemOfTheList) {
       EXPECT_EQ(plan.power, c.power);
     }
     EXPECT_EQ(plan.saveSettingsFirst, c.save);
+  }
+}
+
+// A paused run stops its converter, lets the computer sleep, shows its progress paused and
+// starts no row; resumed, it goes on where it was, the pause counting as no time spent.
+TEST_F(BatchRunTest, APauseHoldsTheRunAndItsClocksUntilItIsResumed) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  EXPECT_FALSE(run.Pause());  // nothing to pause
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(2));
+  run.OutputDelivered("  Duration: 00:01:40.00, start: 0.000000, bitrate: 1 kb/s\n");
+  run.OutputDelivered("frame=1 time=00:00:10.00 bitrate=1\r");
+  clock_.now += 5;
+
+  ASSERT_TRUE(run.Pause());
+  EXPECT_FALSE(run.Pause());
+  EXPECT_TRUE(run.Paused());
+  EXPECT_EQ(starter_.pauses, std::vector<bool>{true});
+  EXPECT_FALSE(awake_.holding);
+  EXPECT_EQ(taskbar_.pauses, std::vector<bool>{true});
+  clock_.now += 3600;
+  ASSERT_TRUE(run.Resume());
+  EXPECT_FALSE(run.Resume());
+  EXPECT_EQ(starter_.pauses, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(awake_.holding);
+  EXPECT_EQ(taskbar_.pauses, (std::vector<bool>{true, false}));
+  // The hour paused is neither elapsed nor does it stretch the time left.
+  const ProgressDisplay display = run.OutputDelivered("frame=2 time=00:00:20.00 bitrate=1\r");
+  EXPECT_EQ(display.elapsed, "00:00:05");
+  EXPECT_EQ(display.remaining, "00:00:20");
+}
+
+TEST_F(BatchRunTest, APausedRunStartsNoRowAndIsAbortedWithoutAConverter) {
+  BatchRun run = MakeRun(BatchMode::Attended);
+  ASSERT_TRUE(run.Begin());
+  run.StartRow(*run.NextRow(3));
+  ASSERT_TRUE(run.Pause());
+  // The converter ended while paused (killed from outside): it still gets its verdict.
+  EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Converted);
+  EXPECT_EQ(run.NextRow(3), std::nullopt);
+  EXPECT_TRUE(run.Abort());
+  EXPECT_FALSE(run.Paused());
+  EXPECT_EQ(starter_.kills, 0);
+  EXPECT_EQ(run.NextRow(3), std::nullopt);
+  EXPECT_EQ(run.Finish().next, RunEnding::Next::AbortMessage);
+  EXPECT_FALSE(awake_.holding);
+}
+
+TEST_F(BatchRunTest, StoppingAfterTheFileUnderWayEndsAsAnAbortWithoutKilling) {
+  const struct {
+    BatchMode mode;
+    int stopAfter;  // the row during which the stop is asked
+    int askedTimes;
+    std::vector<int> started;
+    RunEnding::Next next;
+    int exitStatus;
+  } cases[] = {
+      {BatchMode::Attended, 0, 1, {0}, RunEnding::Next::AbortMessage, 0},
+      // Asked twice: withdrawn, the run goes to its end and its end action.
+      {BatchMode::Attended, 0, 2, {0, 1, 2}, RunEnding::Next::EndAction, 0},
+      // Asked during the last file: nothing was left undone.
+      {BatchMode::Attended, 2, 1, {0, 1, 2}, RunEnding::Next::EndAction, 0},
+      {BatchMode::Unattended, 1, 1, {0, 1}, RunEnding::Next::Nothing, 1},
+  };
+  for (const auto& c : cases) {
+    FakeStarter starter;
+    BatchRun run(c.mode, starter, clock_, CodePage::Utf8(), &awake_, &taskbar_);
+    EXPECT_FALSE(run.StopAfterCurrent());  // no run
+    ASSERT_TRUE(run.Begin());
+    while (const auto row = run.NextRow(3)) {
+      run.StartRow(*row);
+      if (*row == c.stopAfter)
+        for (int i = 0; i < c.askedTimes; ++i) run.StopAfterCurrent();
+      EXPECT_EQ(run.ConverterEnded(ConverterEnd::Exited, 0, written_), RowVerdict::Converted);
+    }
+    const RunEnding ending = run.Finish();
+    EXPECT_EQ(starter.started, c.started) << c.stopAfter << " " << c.askedTimes;
+    EXPECT_EQ(starter.kills, 0);
+    EXPECT_EQ(ending.next, c.next) << c.stopAfter << " " << c.askedTimes;
+    EXPECT_EQ(run.ExitStatus(), c.exitStatus);
+    EXPECT_FALSE(run.StoppingAfterCurrent());
   }
 }
 

@@ -180,6 +180,7 @@ class NoConverter : public ConverterStarter {
 public:
   void Start(int) override {}
   void Kill() override {}
+  void SetPaused(bool) override {}
 };
 
 class FixedClock : public Clock {

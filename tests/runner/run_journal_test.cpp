@@ -29,6 +29,7 @@ TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
       JournalChange::SetState(1, JournalRowState::Converted, "/o/b.mp4"),
       JournalChange::AddRow(3, "/v/dropped later.avi"),
       JournalChange::SetState(3, JournalRowState::Failed),
+      JournalChange::SetPaused(true),
       JournalChange::SetState(2, JournalRowState::Aborted),
   };
   for (const JournalChange& change : changes) {
@@ -40,6 +41,7 @@ TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
   EXPECT_EQ(parsed.journal, journal);
   EXPECT_EQ(parsed.journal.rows[3].input, "/v/dropped later.avi");
   EXPECT_EQ(parsed.journal.rows[3].state, JournalRowState::Failed);
+  EXPECT_TRUE(parsed.journal.paused);
 }
 
 // A write that failed halfway leaves a line without its end mark, and the writer writes the

@@ -228,6 +228,7 @@ private slots:
         {"X1", QStringLiteral("終了(&X)"), QKeySequence(QStringLiteral("Ctrl+W"))},
         {"G1", QStringLiteral("実行(&G)"), {}},
         {"S1", QStringLiteral("中断(&S)"), {}},
+        {"P1", QStringLiteral("一時停止(&P)"), {}},
         {"D2", QStringLiteral("設定(&D)"), {}},
         {"A2", QStringLiteral("このソフトについて(&A)"), {}},
         {"ffmpeg1", QStringLiteral("ffmpegバージョン"), {}},
@@ -240,6 +241,10 @@ private slots:
       QVERIFY(action->isEnabled());
       QVERIFY(!action->icon().isNull());
     }
+    QAction* stopAfter = Action(*form, "T1");
+    QVERIFY(stopAfter != nullptr);
+    QCOMPARE(stopAfter->text(), QStringLiteral("このファイルの後で停止(&T)"));
+    QVERIFY(stopAfter->isCheckable() && !stopAfter->isChecked());
     QStringList menus;
     for (QAction* menu : form->menuBar()->actions()) menus << menu->text();
     QCOMPARE(menus, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("変換(&E)"),
@@ -257,6 +262,7 @@ private slots:
                         QStringLiteral("ToolButton4:バッチファイルを保存する"),
                         QStringLiteral("ToolButton7:動画ファイルを変換する"),
                         QStringLiteral("ToolButton8:変換処理を中断する"),
+                        QStringLiteral("ToolButton9:変換を一時停止する"),
                         QStringLiteral("ToolButton10:設定ウインドウを開く"),
                         QStringLiteral("ToolButton11:このソフトについて"),
                         QStringLiteral("ToolButton6:プログラムを終了する"),
