@@ -7,7 +7,7 @@
 # started, from the keyboard under a real window manager, as a user would.
 #
 # usage: interrupted_run.sh CASE PROGRAM RUNNABLE_FOLDER
-#   CASE  killed-mid-file | power-cut | two-at-once | unattended-leaves-it |
+#   CASE  killed-mid-file | power-cut | two-at-once | killed-twice | unattended-leaves-it |
 #         killed-in-splash | killed-as-converter-starts | killed-between-rows |
 #         killed-before-placing | killed-in-countdown | odd-journals
 #
@@ -296,7 +296,10 @@ kill_held() {
 }
 
 # ---- The display ---------------------------------------------------------------------------
+# A display of the test's own under openbox, once.
 start_desktop() {
+  [[ -z ${desktop_started:-} ]] || return 0
+  desktop_started=1
   start_display
   HOME=$home XDG_CONFIG_HOME=$home/.config openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
@@ -414,7 +417,8 @@ expect_batch_whole() {
   local folder=$1 expected n i=0
   shift
   [[ $(outputs "$folder") == "$(printf 'clip%s.avi\n' 1 2 3)" ]] ||
-    fail "the outputs are not each clip once under its own name: $(outputs "$folder" | paste -sd ' ')"
+    fail "the outputs are not each clip once under its own name:" \
+      "$(outputs "$folder" | paste -sd ' ')"
   for n in 1 2 3; do expect_whole_clip "$folder/clip$n.avi"; done
   expected=$(for n in "$@"; do printf '%03d_clip%s.avi\n' $((++i)) "$n"; done)
   [[ $(rows_of_last_run) == "$expected" ]] ||
@@ -530,7 +534,8 @@ case $case_name in
     ;;
 
   two-at-once)
-    # Two starts at the same moment: one of them asks, the other leaves the run alone.
+    # Two starts at the same moment: one of them asks, the other leaves the run alone. The
+    # one that asks is killed while it asks: the run is offered again at the next start.
     crash_while_converting 0 "${clips[@]}"
     start_desktop
     launch xcb
@@ -543,13 +548,44 @@ case $case_name in
     sleep 3
     if asks "$first" && asks "$second"; then fail "both starts asked about the same run"; fi
     if asks "$first"; then asker=$first other=$second; else asker=$second other=$first; fi
-    question=$(question_of "$asker")
-    answer "$asker" Escape
+    kill_outright "$asker"
     expect_no_question "$other" 2
+    [[ $(journal_folder) == "run-$crashed-1.journal run-$crashed-1.lock" ]] ||
+      fail "the journal did not outlive the start that asked: $(journal_folder)"
+    start_attended
+    await_question "$pid"
+    answer "$pid" Escape
     [[ $(journal_folder) == "run-$crashed-1.aside" ]] ||
       fail "the journal was not set aside once: $(journal_folder)"
-    close_attended "$first"
-    close_attended "$second"
+    ! asks "$other" || fail "the other start asked after all"
+    close_attended "$pid"
+    close_attended "$other"
+    ;;
+
+  killed-twice)
+    # The batch taken back is killed in its turn, on its first file: its own journal offers
+    # that file and the next one again, and the first, converted before, stays as it is.
+    crash_while_converting 1 "${clips[@]}"
+    first=$(fingerprint "$out/clip1.avi")
+    start_desktop
+    start_attended
+    await_question "$pid"
+    answer "$pid" Return
+    start_run_by_keyboard "$pid"
+    attended=$pid
+    converting_again() {
+      temporary_begun "$attended" 0 clip2.avi &&
+        [[ $(row_of "$(journal_of "$attended")" 0) == converting\ * ]]
+    }
+    wait_until 30 converting_again || fail "the run taken back never converted clip2.avi"
+    grep -c '^row ' "$(journal_of "$attended")" | grep -qx 2 ||
+      fail "the run taken back did not journal its two files: $(cat "$(journal_of "$attended")")"
+    kill_outright "$attended"
+    expect_no_converter_left
+    [[ ! -e $out/clip2.avi ]] || fail "a partial output carries the final name clip2.avi"
+    crashed=$attended
+    take_back_and_run 2 3
+    [[ $(fingerprint "$out/clip1.avi") == "$first" ]] || fail "clip1.avi was converted again"
     ;;
 
   unattended-leaves-it)
