@@ -79,7 +79,7 @@ bool RunController::Start(BatchChoices choices, JournalHeading heading) {
     journaled_rows_ = rows_.RowCount();
     start.rows.reserve(static_cast<std::size_t>(journaled_rows_));
     for (int row = 0; row < journaled_rows_; ++row)
-      start.rows.push_back({Spelled(rows_.InputPath(row)), JournalRowState::Waiting, {}});
+      start.rows.emplace_back().input = Spelled(rows_.InputPath(row));
     journal_ = OwnedJournal::Begin(journal_folder_,
                                    "run-" + std::to_string(QCoreApplication::applicationPid()),
                                    std::move(start));
@@ -139,7 +139,13 @@ void RunController::Start(int row) {
                             path_style_, code_page_);
   }
   built = WithOutputPath(std::move(built), running_output_, path_style_);
-  RecordRow(row, JournalRowState::Converting, running_output_);
+  if (journal_) {
+    RowsAdded();
+    // With the name the output is to get: a program killed just after giving it still
+    // leaves a journal that tells the file is converted.
+    journal_->Change(JournalChange::Converting(row, Spelled(running_output_),
+                                               Spelled(final_output_), replaced_file_.has_value()));
+  }
   const QString fileName =
       FromAnsi(code_page_, FileNameOf(built.input_path, path_style_, code_page_));
   emit rowStarted(row, fileName);

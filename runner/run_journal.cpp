@@ -74,13 +74,26 @@ std::vector<std::string_view> CompleteLines(std::string_view bytes) {
   }
 }
 
+// The planned name and the replacing flag of a converting row.
+bool ReadPlacing(std::string_view plannedField, std::string_view flag, std::string& planned,
+                 bool& replacing) {
+  std::optional<std::string> name = UnescapedField(plannedField);
+  if (!name || (flag != "0" && flag != "1")) return false;
+  planned = std::move(*name);
+  replacing = flag == "1";
+  return true;
+}
+
 std::optional<JournalRow> ParseRow(const std::vector<std::string_view>& fields) {
-  if (fields.size() != 4 || fields[0] != "row") return std::nullopt;
+  if ((fields.size() != 4 && fields.size() != 6) || fields[0] != "row") return std::nullopt;
   const std::optional<JournalRowState> state = StateOf(fields[1]);
   std::optional<std::string> input = UnescapedField(fields[2]);
   std::optional<std::string> file = UnescapedField(fields[3]);
   if (!state || !input || !file) return std::nullopt;
-  return JournalRow{std::move(*input), *state, std::move(*file)};
+  JournalRow row{std::move(*input), *state, std::move(*file), {}, false};
+  if (fields.size() == 6 && !ReadPlacing(fields[4], fields[5], row.planned, row.replacing))
+    return std::nullopt;
+  return row;
 }
 
 bool ParseHeadingLine(const std::vector<std::string_view>& fields, JournalHeading& heading) {
@@ -118,17 +131,28 @@ std::optional<JournalChange> ParseChange(std::vector<std::string_view> fields) {
   }
   if (fields[0] == "paused" && fields.size() == 2 && (fields[1] == "0" || fields[1] == "1"))
     return JournalChange::SetPaused(fields[1] == "1");
-  if (fields[0] == "state" && fields.size() == 4) {
+  if (fields[0] == "state" && (fields.size() == 4 || fields.size() == 6)) {
     const std::optional<int> row = Count(fields[1]);
     const std::optional<JournalRowState> state = StateOf(fields[2]);
     std::optional<std::string> file = UnescapedField(fields[3]);
     if (!row || !state || !file) return std::nullopt;
-    return JournalChange::SetState(*row, *state, std::move(*file));
+    JournalChange change = JournalChange::SetState(*row, *state, std::move(*file));
+    if (fields.size() == 6 && !ReadPlacing(fields[4], fields[5], change.planned, change.replacing))
+      return std::nullopt;
+    return change;
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+JournalRow::JournalRow(std::string inputPath, JournalRowState rowState, std::string rowFile,
+                       std::string plannedName, bool replacesEarlier)
+    : input(std::move(inputPath)),
+      state(rowState),
+      file(std::move(rowFile)),
+      planned(std::move(plannedName)),
+      replacing(replacesEarlier) {}
 
 JournalChange JournalChange::AddRow(int row, std::string input) {
   JournalChange change;
@@ -144,6 +168,14 @@ JournalChange JournalChange::SetState(int row, JournalRowState state, std::strin
   change.row = row;
   change.state = state;
   change.path = std::move(file);
+  return change;
+}
+
+JournalChange JournalChange::Converting(int row, std::string temporary, std::string planned,
+                                        bool replacing) {
+  JournalChange change = SetState(row, JournalRowState::Converting, std::move(temporary));
+  change.planned = std::move(planned);
+  change.replacing = replacing;
   return change;
 }
 
@@ -163,13 +195,17 @@ bool Apply(RunJournal& journal, const JournalChange& change) {
     const auto row = static_cast<std::size_t>(change.row);
     if (change.row >= 0 && row < journal.rows.size()) return journal.rows[row].input == change.path;
     if (row != journal.rows.size()) return false;
-    journal.rows.push_back(JournalRow{change.path, JournalRowState::Waiting, {}});
+    JournalRow added;
+    added.input = change.path;
+    journal.rows.push_back(std::move(added));
     return true;
   }
   if (change.row < 0 || static_cast<std::size_t>(change.row) >= journal.rows.size()) return false;
   JournalRow& row = journal.rows[static_cast<std::size_t>(change.row)];
   row.state = change.state;
   row.file = change.path;
+  row.planned = change.planned;
+  row.replacing = change.replacing;
   return true;
 }
 
@@ -193,7 +229,12 @@ bool WriteJournalText(const RunJournal& journal,
   text += Line({"folder", EscapedField(journal.heading.folder)});
   text += Line({"end-action", std::to_string(journal.heading.endAction)});
   for (const JournalRow& row : journal.rows) {
-    text += Line({"row", WordOf(row.state), EscapedField(row.input), EscapedField(row.file)});
+    if (row.planned.empty()) {
+      text += Line({"row", WordOf(row.state), EscapedField(row.input), EscapedField(row.file)});
+    } else {
+      text += Line({"row", WordOf(row.state), EscapedField(row.input), EscapedField(row.file),
+                    EscapedField(row.planned), row.replacing ? "1" : "0"});
+    }
     if (text.size() < kPiece) continue;
     if (!sink(text)) return false;
     text.clear();
@@ -207,6 +248,11 @@ std::string ChangeText(const JournalChange& change) {
     return Line({"add", std::to_string(change.row), EscapedField(change.path), kWhole});
   if (change.kind == JournalChange::Kind::SetPaused)
     return Line({"paused", change.row != 0 ? "1" : "0", kWhole});
+  if (!change.planned.empty()) {
+    return Line({"state", std::to_string(change.row), WordOf(change.state),
+                 EscapedField(change.path), EscapedField(change.planned),
+                 change.replacing ? "1" : "0", kWhole});
+  }
   return Line({"state", std::to_string(change.row), WordOf(change.state), EscapedField(change.path),
                kWhole});
 }

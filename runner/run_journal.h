@@ -12,11 +12,19 @@ namespace morvex {
 enum class JournalRowState { Waiting, Converting, Converted, Failed, Aborted };
 
 struct JournalRow {
+  JournalRow() = default;
+  JournalRow(std::string inputPath, JournalRowState rowState, std::string rowFile,
+             std::string plannedName = {}, bool replacesEarlier = false);
+
   std::string input;  // the input file, spelled as the journal spells paths
   JournalRowState state = JournalRowState::Waiting;
   // While converting: the temporary output the converter writes. Once converted: the
   // output's own name. Empty otherwise.
   std::string file;
+  // While converting: the name the output is to get, and whether an earlier result stood
+  // there when the row began (which the output then replaces).
+  std::string planned;
+  bool replacing = false;
 
   bool operator==(const JournalRow&) const = default;
 };
@@ -64,9 +72,14 @@ struct JournalChange {
   JournalRowState state = JournalRowState::Waiting;
   // AddRow: the input; SetState: the row's file (JournalRow::file).
   std::string path;
+  // SetState to Converting: JournalRow::planned and JournalRow::replacing.
+  std::string planned;
+  bool replacing = false;
 
   static JournalChange AddRow(int row, std::string input);
   static JournalChange SetState(int row, JournalRowState state, std::string file = {});
+  static JournalChange Converting(int row, std::string temporary, std::string planned,
+                                  bool replacing);
   static JournalChange SetPaused(bool paused);
 };
 

@@ -9,7 +9,7 @@
 # usage: interrupted_run.sh CASE PROGRAM RUNNABLE_FOLDER
 #   CASE  killed-mid-file | power-cut | two-at-once | killed-twice | unattended-leaves-it |
 #         killed-in-splash | killed-as-converter-starts | killed-between-rows |
-#         killed-before-placing | killed-in-countdown | odd-journals
+#         killed-before-placing | killed-after-placing | killed-in-countdown | odd-journals
 #
 # Each case has its own program folder, home, state folder (XDG_STATE_HOME), clips and
 # display. The system bus is a socket nobody listens on: whatever a case does, no power
@@ -174,7 +174,7 @@ row_of() {
     BEGIN { rows = 0 }
     $1 == "row" { state[rows] = $2; file[rows] = $4; rows++ }
     $1 == "add" && $NF == "." && $2 == rows { state[rows] = "waiting"; file[rows] = ""; rows++ }
-    $1 == "state" && $NF == "." && $2 < rows { state[$2] = $3; file[$2] = (NF == 5 ? $4 : "") }
+    $1 == "state" && $NF == "." && $2 < rows { state[$2] = $3; file[$2] = (NF >= 5 ? $4 : "") }
     END { if (want < rows) print state[want], file[want] }' "$1" 2>/dev/null
 }
 
@@ -705,6 +705,24 @@ SCRIPT
     expect_whole_clip "$out/$whole"
     take_back_and_run 1 2 3
     [[ ! -e $out/$whole ]] || fail "the interrupted run's output under its temporary name was left"
+    ;;
+
+  killed-after-placing)
+    # The first file is converted and has its name, and a tracer holds morvex on its way
+    # back from giving it, before the journal could hear of it: killed there, the file is
+    # known converted all the same (its temporary name is gone, its planned name holds it),
+    # and only the other two come back.
+    tracing=(-e trace=renameat2 -e inject=renameat2:delay_exit=60000000:when=1)
+    launch_under_tracer "${clips[@]}"
+    placed() {
+      [[ -e $out/clip1.avi ]] && held_by_tracer
+    }
+    wait_until 60 placed || fail "morvex was never held after naming its first output"
+    kill_held
+    expect_whole_clip "$out/clip1.avi"
+    first=$(fingerprint "$out/clip1.avi")
+    take_back_and_run 2 3
+    [[ $(fingerprint "$out/clip1.avi") == "$first" ]] || fail "clip1.avi was converted again"
     ;;
 
   killed-in-countdown)

@@ -13,10 +13,10 @@ RunJournal ThreeRows() {
                              PresetPick{1, "AAC 128k"}, PresetPick{3, ""}};
   journal.heading.folder = "/home/u/出力 先";
   journal.heading.endAction = 2;
-  journal.rows = {
-      {"/v/a clip.avi", JournalRowState::Converted, "/o/a clip.mp4"},
-      {"/v/b\nnew line\xff.avi", JournalRowState::Converting, "/o/.morvex-output-9-2-b.mp4"},
-      {"/v/100%.avi", JournalRowState::Waiting, ""}};
+  journal.rows = {{"/v/a clip.avi", JournalRowState::Converted, "/o/a clip.mp4"},
+                  {"/v/b\nnew line\xff.avi", JournalRowState::Converting,
+                   "/o/.morvex-output-9-2-b.mp4", "/o/b new.mp4", true},
+                  {"/v/100%.avi", JournalRowState::Waiting, ""}};
   return journal;
 }
 
@@ -27,6 +27,7 @@ TEST(RunJournal, ReadsBackWhatItWroteWithTheChangesSince) {
 
   const JournalChange changes[] = {
       JournalChange::SetState(1, JournalRowState::Converted, "/o/b.mp4"),
+      JournalChange::Converting(2, "/o/.morvex-output-9-3-100%.mp4", "/o/100%.mp4", false),
       JournalChange::AddRow(3, "/v/dropped later.avi"),
       JournalChange::SetState(3, JournalRowState::Failed),
       JournalChange::SetPaused(true),
