@@ -197,17 +197,22 @@ display_alive() {
   kill -0 "$xvfb_pid" 2>/dev/null && xprop -root >/dev/null 2>&1
 }
 
-# The visible top-level window of process $1 of type $2 (NORMAL or DIALOG), printed: the first
-# of the types the window names, the others being fallbacks.
-window_of_type() {
+# The visible window of process $1 whose title matches $2 and whose type is $3 (DIALOG,
+# NORMAL), printed: the first of the types the window names, the others being fallbacks.
+window_of() {
   local id
-  for id in $(xdotool search --all --onlyvisible --pid "$1" --name 'morvex' 2>/dev/null); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$2\b"; then
+  for id in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$3\b"; then
       echo "$id"
       return 0
     fi
   done
   return 1
+}
+
+# The visible top-level window of process $1 of type $2 (NORMAL or DIALOG), printed.
+window_of_type() {
+  window_of "$1" 'morvex' "$2"
 }
 
 # Whether process $1 shows a window of type $2.

@@ -308,19 +308,6 @@ start_desktop() {
   wait_until 10 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log")"
 }
 
-# The visible window of process $1 whose title matches $2 and whose type is $3 (DIALOG,
-# NORMAL), printed.
-window_of() {
-  local id
-  for id in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
-    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$3\b"; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-
 # The question about an interrupted run: a dialog titled with the program's name alone.
 question_of() {
   window_of "$1" '^morvex$' DIALOG

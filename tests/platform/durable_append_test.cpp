@@ -16,6 +16,7 @@
 
 #include "platform/atomic_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/hang_alarm.h"
 #ifndef _WIN32
 #include "tests/support/file_size_limit.h"
 #endif
@@ -29,15 +30,8 @@ namespace fs = std::filesystem;
 
 class AppendDurablyTest : public ::testing::Test {
 protected:
-#ifndef _WIN32
-  // An append that waited on a named pipe would hang the test run; the alarm ends it instead.
-  void SetUp() override {
-    ::alarm(60);
-  }
-  void TearDown() override {
-    ::alarm(0);
-  }
-#endif
+  // A append that waited on a named pipe would hang the test run; the alarm ends it instead.
+  HangAlarm alarm_{60};
 
   ScratchFolder scratch_;
   const fs::path folder_ = scratch_.Path();

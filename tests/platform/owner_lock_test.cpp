@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/hang_alarm.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/symbolic_link.h"
 
@@ -30,15 +31,8 @@ namespace fs = std::filesystem;
 
 class OwnerLockTest : public ::testing::Test {
 protected:
-#ifndef _WIN32
   // A take that waited on a named pipe would hang the test run; the alarm ends it instead.
-  void SetUp() override {
-    ::alarm(60);
-  }
-  void TearDown() override {
-    ::alarm(0);
-  }
-#endif
+  HangAlarm alarm_{60};
 
   ScratchFolder scratch_;
   const fs::path folder_ = scratch_.Path();
