@@ -64,7 +64,7 @@ void TForm1::OfferInterruptedRun() {
   const RecoveryOffer offer = OfferOf(run->journal, LookAt);
   if (offer.inputs.empty()) {
     // Everything was converted, or nothing left to do is still there.
-    RemoveTemporaryOutputs(run->journal);
+    RemoveTemporaryOutputs(*run);
     Forget(*run);
     return;
   }
@@ -87,7 +87,7 @@ void TForm1::OfferInterruptedRun() {
   }
   dialogs_.AskYesNo(this, text, QApplication::applicationName(), [this, run, offer](bool yes) {
     // Whatever the answer, what its converters left half-written goes.
-    RemoveTemporaryOutputs(run->journal);
+    RemoveTemporaryOutputs(*run);
     if (!yes) {
       SetAside(*run);
       return;

@@ -1,6 +1,7 @@
 #include "runner/journal_folder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -52,6 +53,42 @@ std::vector<fs::path> JournalsIn(const fs::path& folder) {
   std::vector<fs::path> journals;
   for (auto& [time, path] : found) journals.push_back(std::move(path));
   return journals;
+}
+
+constexpr std::string_view kOwnerPrefix = "run-";
+
+// Whether `name` is a temporary output's, and, when `marked` is given ("<pid>-"), one that
+// process named for a row: the mark followed by the row's number.
+bool IsTemporaryOutputName(std::string_view name, std::string_view marked) {
+  if (!name.starts_with(kTemporaryOutputPrefix)) return false;
+  name.remove_prefix(kTemporaryOutputPrefix.size());
+  if (marked.empty()) return true;
+  return name.starts_with(marked) && name.size() > marked.size() &&
+         std::isdigit(static_cast<unsigned char>(name[marked.size()])) != 0;
+}
+
+// "run-<pid>" of a journal named "run-<pid>-<n>.journal"; empty for any other name.
+std::string OwnerOf(const fs::path& journal) {
+  const std::string stem = journal.stem().string();
+  const std::size_t last = stem.rfind('-');
+  if (!stem.starts_with(kOwnerPrefix) || last == std::string::npos || last <= kOwnerPrefix.size())
+    return {};
+  const std::string pid = stem.substr(kOwnerPrefix.size(), last - kOwnerPrefix.size());
+  if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+  return stem.substr(0, last);
+}
+
+// Whether a process numbered as `owner` runs a batch now: its number was given again.
+bool OwnerLives(const InterruptedRun& run, const std::string& owner) {
+  std::error_code error;
+  for (fs::directory_iterator it(run.file.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::path& path = it->path();
+    if (path.extension() != kLockExtension || path.stem() == run.file.stem()) continue;
+    if (!path.stem().string().starts_with(owner + '-')) continue;
+    if (!OwnerLock::TryTake(path)) return true;
+  }
+  return false;
 }
 
 void MoveAside(const fs::path& journal) {
@@ -146,14 +183,27 @@ void TidyJournalFolder(const fs::path& folder) {
   RemoveStaleTemporariesFor(folder / "journal");
 }
 
-void RemoveTemporaryOutputs(const RunJournal& journal) {
-  for (const JournalRow& row : journal.rows) {
+void RemoveTemporaryOutputs(const InterruptedRun& run) {
+  for (const JournalRow& row : run.journal.rows) {
     if (row.state != JournalRowState::Converting || row.file.empty()) continue;
     const fs::path temporary = FromJournalSpelling(row.file);
-    const std::string name = JournalSpelling(temporary.filename());
-    if (name.rfind(kTemporaryOutputPrefix, 0) != 0 || !IsRegularFile(temporary)) continue;
+    if (!IsTemporaryOutputName(JournalSpelling(temporary.filename()), {}) ||
+        !IsRegularFile(temporary))
+      continue;
     std::error_code ignored;
     fs::remove(temporary, ignored);
+  }
+  const std::string owner = OwnerOf(run.file);
+  if (owner.empty() || run.journal.heading.folder.empty() || OwnerLives(run, owner)) return;
+  const std::string marked = owner.substr(kOwnerPrefix.size()) + '-';
+  std::error_code error;
+  const fs::path folder = FromJournalSpelling(run.journal.heading.folder);
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& path = it->path();
+    if (!IsTemporaryOutputName(JournalSpelling(path.filename()), marked) || !IsRegularFile(path))
+      continue;
+    std::error_code ignored;
+    fs::remove(path, ignored);
   }
 }
 

@@ -65,7 +65,10 @@ void Forget(InterruptedRun& run);
 void TidyJournalFolder(const std::filesystem::path& folder);
 
 // Removes the temporary outputs the run's converters were writing when it was interrupted:
-// only regular files of our own name that the journal records.
-void RemoveTemporaryOutputs(const RunJournal& journal);
+// only regular files of our own name, those the journal records and, in the run's output
+// folder, those its process named (".morvex-output-<pid>-<row>…") whose names the journal
+// had not heard yet; these only while no live run of another process with the same
+// number holds a lock.
+void RemoveTemporaryOutputs(const InterruptedRun& run);
 
 }  // namespace morvex

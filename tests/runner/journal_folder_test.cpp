@@ -140,27 +140,51 @@ TEST(JournalFolder, ALinkOrAPipeNamedAsAJournalIsLeftAlone) {
   EXPECT_TRUE(fs::is_symlink(folder / "link.journal"));
 }
 
-TEST(JournalFolder, OnlyTheTemporaryOutputsTheRunRecordsAreRemoved) {
+// What the interrupted run's converters were writing goes; nothing else, whatever its name.
+TEST(JournalFolder, OnlyTheInterruptedRunsTemporaryOutputsAreRemoved) {
   ScratchFolder scratch;
-  const fs::path out = scratch.Path();
+  const fs::path out = scratch.Path() / "out";
+  const fs::path journals = scratch.Path() / "journal";
+  fs::create_directories(out);
   const auto spelled = [&](const char* name) { return JournalSpelling(out / name); };
-  for (const char* name : {".morvex-output-9-1-a.mp4", ".morvex-output-9-2-b.mp4",
-                           ".morvex-outputs-c.mp4", "mine.mp4", "target.mp4"})
+  for (const char* name :
+       {".morvex-output-9-1-a.mp4", ".morvex-output-9-2-b.mp4", ".morvex-output-9-4-2-d.mp4",
+        ".morvex-output-90-1-other.mp4", ".morvex-output-9-x.mp4", ".morvex-outputs-c.mp4",
+        "mine.mp4", "target.mp4"})
     WriteFileBytes(out / name, "partial");
   const bool linked = MakeSymbolicLink(out / "target.mp4", out / ".morvex-output-9-3-l.mp4");
 
   RunJournal journal;
+  journal.heading.folder = JournalSpelling(out);
   journal.rows = {
       {"/in/a.avi", JournalRowState::Converting, spelled(".morvex-output-9-1-a.mp4")},
-      // Written only by a hand that is not ours: no row converting would name these.
+      // Written only by a hand that is not ours: no row converting would name it.
       {"/in/m.avi", JournalRowState::Converting, spelled("mine.mp4")},
       {"/in/l.avi", JournalRowState::Converting, spelled(".morvex-output-9-3-l.mp4")},
-      {"/in/b.avi", JournalRowState::Converted, spelled(".morvex-output-9-2-b.mp4")},
+      // Killed before the journal heard the names of these two.
+      {"/in/b.avi", JournalRowState::Waiting, ""},
+      {"/in/d.avi", JournalRowState::Waiting, ""},
   };
-  RemoveTemporaryOutputs(journal);
-  EXPECT_FALSE(fs::exists(out / ".morvex-output-9-1-a.mp4"));
-  for (const char* kept :
-       {".morvex-output-9-2-b.mp4", ".morvex-outputs-c.mp4", "mine.mp4", "target.mp4"})
+  {
+    // Another live run of a process that got the same number later.
+    std::unique_ptr<OwnedJournal> reused = OwnedJournal::Begin(journals, "run-9", {});
+    ASSERT_TRUE(reused);
+    OwnedJournal::Begin(journals, "run-9", journal)->Flush();
+    std::optional<InterruptedRun> taken = TakeInterruptedRun(journals);
+    ASSERT_TRUE(taken);
+    RemoveTemporaryOutputs(*taken);
+    EXPECT_FALSE(fs::exists(out / ".morvex-output-9-1-a.mp4"));
+    // The names alone do not tell whose they are while that run lives.
+    EXPECT_TRUE(fs::exists(out / ".morvex-output-9-2-b.mp4"));
+    reused->Finish();
+  }
+  std::optional<InterruptedRun> taken = TakeInterruptedRun(journals);
+  ASSERT_TRUE(taken);
+  RemoveTemporaryOutputs(*taken);
+  EXPECT_FALSE(fs::exists(out / ".morvex-output-9-2-b.mp4"));
+  EXPECT_FALSE(fs::exists(out / ".morvex-output-9-4-2-d.mp4"));
+  for (const char* kept : {".morvex-output-90-1-other.mp4", ".morvex-output-9-x.mp4",
+                           ".morvex-outputs-c.mp4", "mine.mp4", "target.mp4"})
     EXPECT_EQ(ReadFileBytes(out / kept), "partial") << kept;
   if (linked) {
     EXPECT_TRUE(fs::is_symlink(out / ".morvex-output-9-3-l.mp4"));
