@@ -11,8 +11,6 @@ namespace morvex {
 // 0 add files, 1 remove from list, 2 save script, 3 convert (run), 4 abort,
 // 5 settings, 6 about, 7 exit, 8 converter version, 9 pause.
 inline constexpr int kCommandPictureCount = 10;
-inline constexpr int kConvertPicture = 3;
-inline constexpr int kPausePicture = 9;
 
 // 16x16 logical, with a 32x32 rendering for high DPI; an empty icon for an unknown slot.
 QIcon CommandPicture(int slot);

@@ -147,6 +147,8 @@ void TForm1::BuildToolBar() {
     button->setToolTip(b.hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // The pause command's button stays down while the run is paused.
+    button->setCheckable(b.handler == &TForm1::P1Click);
     connect(button, &QToolButton::clicked, this, [this, handler = b.handler] { Invoke(handler); });
     ToolBar1->addWidget(button);
   }

@@ -190,7 +190,8 @@ void TForm1::RowEnded(int row, RowVerdict verdict) {
 void TForm1::ShowPaused(bool paused) {
   pause_action_->setText(paused ? QStringLiteral("再開(&P)") : QStringLiteral("一時停止(&P)"));
   if (auto* button = ToolBar1->findChild<QToolButton*>(QStringLiteral("ToolButton9"))) {
-    button->setIcon(CommandPicture(paused ? kConvertPicture : kPausePicture));
+    // Held down while paused: a second run picture beside the run command's would mislead.
+    button->setChecked(paused);
     button->setToolTip(paused ? QStringLiteral("変換を再開する")
                               : QStringLiteral("変換を一時停止する"));
   }
@@ -199,6 +200,9 @@ void TForm1::ShowPaused(bool paused) {
 
 void TForm1::P1Click() {
   if (!run_->Resume()) run_->Pause();
+  // A click that changed nothing (no run under way) leaves the button up.
+  if (auto* button = ToolBar1->findChild<QToolButton*>(QStringLiteral("ToolButton9")))
+    button->setChecked(run_->Paused());
 }
 
 void TForm1::T1Click() {

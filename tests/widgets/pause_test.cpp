@@ -74,6 +74,7 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return form->JvCreateProcess1->Paused(); }));
     QCOMPARE(Command(*form, "P1")->text(), QStringLiteral("再開(&P)"));
     QCOMPARE(PauseButton(*form)->toolTip(), QStringLiteral("変換を再開する"));
+    QVERIFY(PauseButton(*form)->isChecked());
     QCOMPARE(form->Label1->text(), QStringLiteral("一時停止中: slow.avi"));
     QTest::qWait(200);
     QVERIFY(form->RunUnderWay());
@@ -83,6 +84,10 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return !form->RunUnderWay(); }));
     QCOMPARE(LastMessage(), QStringLiteral("処理を中断しました"));
     QCOMPARE(Command(*form, "P1")->text(), QStringLiteral("一時停止(&P)"));
+    QVERIFY(!PauseButton(*form)->isChecked());
+    // With no run, the button does not stay down.
+    PauseButton(*form)->click();
+    QVERIFY(!PauseButton(*form)->isChecked());
     QTRY_COMPARE(form->JvCreateProcess1->State(), ProcessRunner::ProcessState::psReady);
     QVERIFY(!form->JvCreateProcess1->Paused());
     QCOMPARE(Calls().size(), 2);
