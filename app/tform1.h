@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -115,6 +116,8 @@ public:
   BatchChoices CurrentChoices() const;
   // The choices a run's journal keeps, to be restored with its files.
   JournalHeading CurrentHeading() const;
+  // The four preset lists: video codec, size, audio codec, container.
+  std::array<QComboBox*, kJournalPresetLists> PresetLists() const;
   // At an attended start: offers back the files of a run that a crash or a power cut
   // interrupted, with its choices. Asks without waiting for the answer.
   void OfferInterruptedRun();

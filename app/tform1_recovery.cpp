@@ -76,7 +76,7 @@ void TForm1::OfferInterruptedRun() {
   if (offer.missing > 0)
     text += QStringLiteral("\n(見つからないファイル %1 個は戻せません)").arg(offer.missing);
   const JournalHeading& heading = run->journal.heading;
-  const QComboBox* lists[] = {ComboBox1, ComboBox2, ComboBox4, ComboBox5};
+  const auto lists = PresetLists();
   bool restorable = !FolderText(heading.folder, code_page_).isEmpty();
   for (std::size_t i = 0; i < kJournalPresetLists; ++i)
     restorable = restorable && PresetPosition(*lists[i], heading.presets[i]) >= 0;
@@ -98,7 +98,7 @@ void TForm1::OfferInterruptedRun() {
 }
 
 void TForm1::TakeBackInterruptedRun(const RecoveryOffer& offer, const JournalHeading& heading) {
-  QComboBox* lists[] = {ComboBox1, ComboBox2, ComboBox4, ComboBox5};
+  const auto lists = PresetLists();
   for (std::size_t i = 0; i < kJournalPresetLists; ++i) {
     const int position = PresetPosition(*lists[i], heading.presets[i]);
     if (position >= 0) lists[i]->setCurrentIndex(position);

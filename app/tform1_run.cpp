@@ -77,9 +77,13 @@ BatchChoices TForm1::CurrentChoices() const {
   return choices;
 }
 
+std::array<QComboBox*, kJournalPresetLists> TForm1::PresetLists() const {
+  return {ComboBox1, ComboBox2, ComboBox4, ComboBox5};
+}
+
 JournalHeading TForm1::CurrentHeading() const {
   JournalHeading heading;
-  const QComboBox* lists[] = {ComboBox1, ComboBox2, ComboBox4, ComboBox5};
+  const auto lists = PresetLists();
   for (std::size_t i = 0; i < kJournalPresetLists; ++i)
     heading.presets[i] =
         PresetPick{lists[i]->currentIndex(), lists[i]->currentText().toStdString()};
@@ -90,7 +94,7 @@ JournalHeading TForm1::CurrentHeading() const {
 bool TForm1::PresetListsSelected() {
   // A list without selection has no parameter to give: say which one instead of running
   // with a command the user never chose.
-  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox4, ComboBox5}) {
+  for (QComboBox* list : PresetLists()) {
     if (list->currentIndex() >= 0) continue;
     const auto* group = qobject_cast<const QGroupBox*>(list->parentWidget());
     dialogs_.ShowMessage(this, QStringLiteral("「%1」が選択されていません。").arg(group->title()),

@@ -23,6 +23,8 @@ namespace {
 constexpr std::string_view kJournalExtension = ".journal";
 constexpr std::string_view kLockExtension = ".lock";
 constexpr std::string_view kAsideExtension = ".aside";
+// A journal is named "run-<pid>-<n>" after the process that owns it.
+constexpr std::string_view kOwnerPrefix = "run-";
 // A journal of ten thousand rows of long paths takes a few megabytes.
 constexpr std::size_t kLargestJournal = 256u * 1024 * 1024;
 constexpr auto kKeptAside = std::chrono::hours(24 * 7);
@@ -54,8 +56,6 @@ std::vector<fs::path> JournalsIn(const fs::path& folder) {
   for (auto& [time, path] : found) journals.push_back(std::move(path));
   return journals;
 }
-
-constexpr std::string_view kOwnerPrefix = "run-";
 
 // Whether `name` is a temporary output's, and, when `marked` is given ("<pid>-"), one that
 // process named for a row: the mark followed by the row's number.
@@ -113,11 +113,12 @@ OwnedJournal::~OwnedJournal() {
   writer_.reset();
 }
 
-std::unique_ptr<OwnedJournal> OwnedJournal::Begin(const fs::path& folder, std::string_view owner,
+std::unique_ptr<OwnedJournal> OwnedJournal::Begin(const fs::path& folder, std::int64_t pid,
                                                   RunJournal start, JournalDisk& disk) {
   if (folder.empty() || !MakeLogFolder(folder)) return nullptr;
+  const std::string owner = std::string(kOwnerPrefix) + std::to_string(pid);
   for (int number = 1; number <= kNameAttempts; ++number) {
-    const fs::path stem = folder / (std::string(owner) + '-' + std::to_string(number));
+    const fs::path stem = folder / (owner + '-' + std::to_string(number));
     const fs::path file = WithExtension(stem, kJournalExtension);
     std::error_code error;
     // A journal of a run that was interrupted keeps its name until it is offered.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,11 +17,11 @@ namespace morvex {
 // ends, however it ends, and the journal is then an interrupted run's.
 class OwnedJournal {
 public:
-  // Begins a journal for the run `start` in `folder`, made when missing (the user's
-  // alone). `owner` starts the file's name. Null when no journal can be kept there: the run
-  // goes on without one.
-  static std::unique_ptr<OwnedJournal> Begin(const std::filesystem::path& folder,
-                                             std::string_view owner, RunJournal start,
+  // Begins a journal for the run `start` of process `pid` in `folder`, made when missing
+  // (the user's alone), named "run-<pid>-<n>.journal". Null when no journal can be kept
+  // there: the run goes on without one.
+  static std::unique_ptr<OwnedJournal> Begin(const std::filesystem::path& folder, std::int64_t pid,
+                                             RunJournal start,
                                              JournalDisk& disk = SystemJournalDisk());
   // Writes what is still to be written; the journal stays unless the run was finished.
   ~OwnedJournal();

@@ -80,9 +80,8 @@ bool RunController::Start(BatchChoices choices, JournalHeading heading) {
     start.rows.reserve(static_cast<std::size_t>(journaled_rows_));
     for (int row = 0; row < journaled_rows_; ++row)
       start.rows.emplace_back().input = Spelled(rows_.InputPath(row));
-    journal_ = OwnedJournal::Begin(journal_folder_,
-                                   "run-" + std::to_string(QCoreApplication::applicationPid()),
-                                   std::move(start));
+    journal_ =
+        OwnedJournal::Begin(journal_folder_, QCoreApplication::applicationPid(), std::move(start));
   }
   plan_ = std::make_unique<BatchPlan>(std::move(choices), BatchUse::Run, path_style_, code_page_,
                                       disk_);

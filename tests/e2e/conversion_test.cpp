@@ -457,7 +457,7 @@ private slots:
                     {Spelled(clips[2]), JournalRowState::Waiting, ""}};
     const std::filesystem::path journals = FileSystemPath(Work(QStringLiteral("journal")));
     {
-      std::unique_ptr<OwnedJournal> killed = OwnedJournal::Begin(journals, "run-77", journal);
+      std::unique_ptr<OwnedJournal> killed = OwnedJournal::Begin(journals, 77, journal);
       QVERIFY(killed);
       killed->Flush();
     }

@@ -39,8 +39,8 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 // A journal left by a process that is gone.
-fs::path Interrupted(const fs::path& folder, const RunJournal& journal, std::string_view owner) {
-  std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(folder, owner, journal);
+fs::path Interrupted(const fs::path& folder, const RunJournal& journal, std::int64_t pid) {
+  std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(folder, pid, journal);
   EXPECT_TRUE(owned);
   owned->Flush();
   return owned->File();
@@ -50,7 +50,7 @@ TEST(JournalFolder, ALiveRunIsNeverTakenAndAnEndedOneLeavesNothing) {
   ScratchFolder scratch;
   const fs::path folder = scratch.Path() / "state" / "journal";
   RunJournal journal = TwoRows("/in/a.avi");
-  std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(folder, "run-1", journal);
+  std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(folder, 1, journal);
   ASSERT_TRUE(owned);
   owned->Flush();
   EXPECT_EQ(ParseJournal(ReadFileBytes(owned->File())).journal, journal);
@@ -68,9 +68,9 @@ TEST(JournalFolder, ALiveRunIsNeverTakenAndAnEndedOneLeavesNothing) {
 
 TEST(JournalFolder, AnInterruptedRunIsOfferedOnceAndTheLatestFirst) {
   ScratchFolder scratch;
-  const fs::path older = Interrupted(scratch.Path(), TwoRows("/in/older.avi"), "run-1");
+  const fs::path older = Interrupted(scratch.Path(), TwoRows("/in/older.avi"), 1);
   fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  Interrupted(scratch.Path(), TwoRows("/in/newer.avi"), "run-2");
+  Interrupted(scratch.Path(), TwoRows("/in/newer.avi"), 2);
 
   std::optional<InterruptedRun> taken = TakeInterruptedRun(scratch.Path());
   ASSERT_TRUE(taken);
@@ -89,8 +89,8 @@ TEST(JournalFolder, AnInterruptedRunIsOfferedOnceAndTheLatestFirst) {
 
 TEST(JournalFolder, WhatWasSetAsideIsKeptAWeek) {
   ScratchFolder scratch;
-  for (const char* owner : {"run-1", "run-2"}) {
-    Interrupted(scratch.Path(), TwoRows("/in/a.avi"), owner);
+  for (const std::int64_t pid : {1, 2}) {
+    Interrupted(scratch.Path(), TwoRows("/in/a.avi"), pid);
     std::optional<InterruptedRun> taken = TakeInterruptedRun(scratch.Path());
     ASSERT_TRUE(taken);
     SetAside(*taken);
@@ -167,9 +167,9 @@ TEST(JournalFolder, OnlyTheInterruptedRunsTemporaryOutputsAreRemoved) {
   };
   {
     // Another live run of a process that got the same number later.
-    std::unique_ptr<OwnedJournal> reused = OwnedJournal::Begin(journals, "run-9", {});
+    std::unique_ptr<OwnedJournal> reused = OwnedJournal::Begin(journals, 9, {});
     ASSERT_TRUE(reused);
-    OwnedJournal::Begin(journals, "run-9", journal)->Flush();
+    OwnedJournal::Begin(journals, 9, journal)->Flush();
     std::optional<InterruptedRun> taken = TakeInterruptedRun(journals);
     ASSERT_TRUE(taken);
     RemoveTemporaryOutputs(*taken);

@@ -75,7 +75,7 @@ private:
   }
 
   void LeaveInterrupted(const RunJournal& journal) {
-    std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(Journals(), "run-9", journal);
+    std::unique_ptr<OwnedJournal> owned = OwnedJournal::Begin(Journals(), 9, journal);
     QVERIFY(owned);
     owned->Flush();
   }
